@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# Black-box tests of the cquote executable: operands, help, exit statuses,
+# diagnostics, and files left untouched when a run fails.
+#
+# Usage: command_line_test.sh PROGRAM [LAUNCHER...]
+# LAUNCHER, when given, runs the program (for example an emulator).
+set -u
+
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+shift
+launcher=("$@")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+passed=0
+failed=0
+skipped=0
+
+# ---------------------------------------------------------------------------
+# What differs between platforms, in one place.
+case "$program" in
+*.exe) windows=1 ;;
+*) windows=0 ;;
+esac
+if [ "$windows" = 1 ]; then
+    eol=$'\r\n'        # every line the program writes ends in CR LF
+else
+    eol=$'\n'
+fi
+# ---------------------------------------------------------------------------
+
+pass() { passed=$((passed + 1)); }
+fail() {
+    failed=$((failed + 1))
+    echo "FAIL: $*"
+}
+skip() {
+    skipped=$((skipped + 1))
+    echo "SKIP: $*"
+}
+
+# run ARG...: runs the program with standard input from $stdin (default
+# /dev/null); leaves standard output in out, standard error in err and the
+# exit status in $status.
+stdin=/dev/null
+run() {
+    "${launcher[@]}" "$program" "$@" <"$stdin" >out 2>err
+    status=$?
+}
+
+# lines VAR TEXT...: sets VAR to the TEXTs, each as one line ending in the
+# platform's line end.
+lines() {
+    local var=$1 line joined=""
+    shift
+    for line in "$@"; do joined+=$line$eol; done
+    printf -v "$var" '%s' "$joined"
+}
+
+# expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR: checks the last run.
+expect() {
+    local name=$1 want_status=$2 want_out=$3 want_err=$4
+    local ok=1
+    if [ "$status" != "$want_status" ]; then
+        fail "$name: exit status $status, expected $want_status"
+        ok=0
+    fi
+    if [ "$(cat out; echo .)" != "$want_out." ]; then
+        fail "$name: standard output differs:"
+        od -c out | head -n 8
+        ok=0
+    fi
+    if [ "$(cat err; echo .)" != "$want_err." ]; then
+        fail "$name: standard error was: $(cat err)"
+        ok=0
+    fi
+    [ "$ok" = 1 ] && pass
+}
+
+# expect_file NAME FILE CONTENT: FILE holds exactly CONTENT.
+expect_file() {
+    if [ -f "$2" ] && [ "$(cat "$2"; echo .)" = "$3." ]; then
+        pass
+    else
+        fail "$1: $2 does not hold what was expected"
+    fi
+}
+
+expect_absent() {
+    if [ -e "$2" ]; then fail "$1: $2 was created"; else pass; fi
+}
+
+usage() {
+    lines usage_text "Usage: $1 [infile] [outfile]" \
+        $'\tIf [infile] is not specified stdin is used.' \
+        $'\tIf [outfile] is not specified stdout is used.'
+}
+
+name=$(basename "$program")
+usage "$program"
+printf 'one "two"\n\tthree\n' >text
+lines text_literals '"one \"two\"\n"' '"\tthree\n"' '""'
+
+# --- Operands ---------------------------------------------------------------
+stdin=text run
+expect "no operands: standard input to standard output" 0 "$text_literals" ""
+stdin=/dev/null
+
+run text
+expect "one operand: file to standard output" 0 "$text_literals" ""
+
+printf 'old content that is longer than the new\n' >target
+run text target
+expect "two operands" 0 "" ""
+expect_file "two operands: output truncated and rewritten" target "$text_literals"
+
+printf 'dash file' >-
+run -
+lines want '"dash file"'
+expect "a lone - is a file name" 0 "$want" ""
+
+printf 'x' >--help
+run ./--help
+lines want '"x"'
+expect "a help option's name reached through a folder is a file" 0 "$want" ""
+
+# --- Help and usage ---------------------------------------------------------
+for option in -h --help '/?'; do
+    run "$option"
+    expect "help option $option" 0 "$usage_text" ""
+done
+
+printf 'keep' >kept
+run text kept -h
+expect "help among three operands wins" 0 "$usage_text" ""
+expect_file "help among three operands: output untouched" kept "keep"
+
+run missing-input new-output extra --help
+expect "help after too many operands" 0 "$usage_text" ""
+expect_absent "help: no file opened" new-output
+
+run text new-output extra
+expect "three operands" 1 "$usage_text" ""
+expect_absent "three operands: output not created" new-output
+
+for option in -H -help /h --HELP; do
+    run "$option"
+    expect "$option is an ordinary operand" 1 "" "$name: $option: No such file or directory$eol"
+done
+
+if [ "$windows" = 0 ]; then
+    ln -s "$program" renamed
+    usage ./renamed
+    "${launcher[@]}" ./renamed -h >out 2>err
+    status=$?
+    expect "usage shows argument 0 as invoked" 0 "$usage_text" ""
+    "${launcher[@]}" ./renamed missing >out 2>err
+    status=$?
+    expect "messages name the program without its folder" 1 "" \
+        "renamed: missing: No such file or directory$eol"
+fi
+
+# --- Failures ---------------------------------------------------------------
+printf 'precious' >kept
+run missing-input kept
+expect "missing input" 1 "" "$name: missing-input: No such file or directory$eol"
+expect_file "missing input: output keeps its contents" kept "precious"
+run missing-input fresh
+expect_absent "missing input: output not created" fresh
+
+mkdir folder
+run folder fresh
+if [ "$windows" = 1 ]; then
+    expect "input is a folder" 1 "" "$name: folder: Permission denied$eol"
+else
+    expect "input is a folder" 1 "" "$name: folder: Is a directory$eol"
+fi
+expect_absent "input is a folder: output not created" fresh
+
+run text folder
+if [ "$windows" = 1 ]; then
+    expect "output is a folder" 1 "" "$name: folder: Permission denied$eol"
+else
+    expect "output is a folder" 1 "" "$name: folder: Is a directory$eol"
+fi
+
+run text no-such-folder/out
+expect "output in a missing folder" 1 "" "$name: no-such-folder/out: No such file or directory$eol"
+
+if [ "$(id -u)" = 0 ] || [ "$windows" = 1 ]; then
+    skip "permission tests: file permissions do not deny this user (root, or Windows under Wine)"
+else
+    printf 'secret' >unreadable
+    chmod 000 unreadable
+    run unreadable
+    expect "unreadable input" 1 "" "$name: unreadable: Permission denied$eol"
+    printf 'locked' >readonly
+    chmod 444 readonly
+    run text readonly
+    expect "unwritable output" 1 "" "$name: readonly: Permission denied$eol"
+    expect_file "unwritable output keeps its contents" readonly "locked"
+fi
+
+if [ -w /dev/full ] && [ "$windows" = 0 ]; then
+    "${launcher[@]}" "$program" text >/dev/full 2>err
+    status=$?
+    : >out
+    expect "standard output full" 1 "" "$name: standard output: No space left on device$eol"
+    run text /dev/full
+    expect "output file full" 1 "" "$name: /dev/full: No space left on device$eol"
+    "${launcher[@]}" "$program" --help >/dev/full 2>err
+    status=$?
+    expect "usage to a full standard output" 1 "" "$name: standard output: No space left on device$eol"
+else
+    skip "full-device tests: no /dev/full here"
+fi
+
+if [ "$windows" = 0 ]; then
+    "${launcher[@]}" "$program" text >&- 2>err
+    status=$?
+    expect "standard output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+fi
+
+# --- The same file as input and output ---------------------------------------
+same_file() {
+    local label=$1
+    expect "$label" 1 "" "$name: $2: input file is output file$eol"
+    expect_file "$label: file unchanged" notes "$notes"
+}
+notes=$'first line\nsecond line\n'
+printf '%s' "$notes" >notes
+
+run notes notes
+same_file "same name twice" notes
+run notes ./notes
+same_file "same file by another path" notes
+ln notes hardlink
+run notes hardlink
+same_file "same file by a hard link" notes
+"${launcher[@]}" "$program" notes >>notes 2>err
+status=$?
+: >out
+same_file "standard output appended to the input" notes
+"${launcher[@]}" "$program" notes 1<>notes 2>err
+status=$?
+same_file "standard output opened on the input" notes
+"${launcher[@]}" "$program" <notes >>notes 2>err
+status=$?
+same_file "standard input appended to itself" "standard input"
+if [ "$windows" = 0 ]; then
+    ln -s notes symlink
+    run notes symlink
+    same_file "same file by a symbolic link" notes
+fi
+
+: >empty
+run empty empty
+expect "an empty file may be both" 0 "" ""
+lines want '""'
+expect_file "an empty file may be both: holds the empty literal" empty "$want"
+
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" = 0 ]

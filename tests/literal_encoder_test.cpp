@@ -1,0 +1,187 @@
+#include "literal_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string encode(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    encode_literal(in, out);
+    return out.str();
+}
+
+// A stream buffer that hands out its text a few bytes at a time and never
+// says how much is ready, as a slow pipe does.
+class trickle_buffer : public std::streambuf {
+  public:
+    trickle_buffer(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
+
+  protected:
+    int_type underflow() override {
+        if (gptr() != nullptr && gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (position_ == text_.size()) {
+            return traits_type::eof();
+        }
+        const std::size_t size = std::min(step_, text_.size() - position_);
+        char* begin = &text_[position_];
+        setg(begin, begin, begin + size);
+        position_ += size;
+        return traits_type::to_int_type(*begin);
+    }
+
+  private:
+    std::string text_;
+    std::size_t step_;
+    std::size_t position_ = 0;
+};
+
+struct encoding_case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string result;
+    for (const int value : values) {
+        result.push_back(static_cast<char>(value));
+    }
+    return result;
+}
+
+const std::vector<encoding_case>& encoding_cases() {
+    static const std::vector<encoding_case> cases = {
+        {"empty", "", bytes({0x22, 0x22, 0x0A})},
+        {"no_final_line_feed", "abc", "\"abc\"\n"},
+        {"final_line_feed", "abc\n", "\"abc\\n\"\n\"\"\n"},
+        {"blank_line", "a\n\nb", "\"a\\n\"\n\"\\n\"\n\"b\"\n"},
+        {"crlf", "a\r\nb", "\"a\\r\"\n\"\\n\"\n\"b\"\n"},
+        {"lone_cr", "a\rb", "\"a\\r\"\n\"b\"\n"},
+        {"final_cr", "a\r", "\"a\\r\"\n\"\"\n"},
+        {"only_line_feeds", "\n\n", "\"\\n\"\n\"\\n\"\n\"\"\n"},
+        {"leading_space_and_tab", " a\n\tb", "\" a\\n\"\n\"\\tb\"\n"},
+        {"vertical_tab", "\v", "\"\\v\"\n"},
+        {"quotes_and_backslash", "say \"it's\" \\o/", "\"say \\\"it\\'s\\\" \\\\o/\"\n"},
+        {"specials_side_by_side", "\\\"'\t\v", "\"\\\\\\\"\\'\\t\\v\"\n"},
+        {"nul_copied_raw", std::string("a\0b", 3), std::string("\"a\0b\"\n", 6)},
+        {"high_bytes_copied_raw", bytes({0xE9, 0x80, 0xFF}),
+         bytes({0x22, 0xE9, 0x80, 0xFF, 0x22, 0x0A})},
+        {"other_controls_copied_raw", bytes({0x07, 0x08, 0x0C, 0x1B, 0x7F}),
+         bytes({0x22, 0x07, 0x08, 0x0C, 0x1B, 0x7F, 0x22, 0x0A})},
+        {"question_marks_copied", "?\?/ ?\?=", "\"?\?/ ?\?=\"\n"},
+    };
+    return cases;
+}
+
+class EncodingTable : public testing::TestWithParam<encoding_case> {};
+
+TEST_P(EncodingTable, WritesExactBytes) {
+    EXPECT_EQ(encode(GetParam().input), GetParam().expected);
+}
+
+TEST_P(EncodingTable, SameBytesWhenInputTrickles) {
+    for (const std::size_t step : {1, 2, 3, 7}) {
+        trickle_buffer buffer(GetParam().input, step);
+        std::istream in(&buffer);
+        std::ostringstream out;
+        encode_literal(in, out);
+        EXPECT_EQ(out.str(), GetParam().expected) << "step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncodingTable, testing::ValuesIn(encoding_cases()),
+                         [](const testing::TestParamInfo<encoding_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(EncodeLiteral, EveryByteValue) {
+    std::string input;
+    for (int byte = 0; byte < 256; ++byte) {
+        input.push_back(static_cast<char>(byte));
+    }
+    std::string expected = "\"";
+    const auto raw = [&](int first, int last) {
+        for (int byte = first; byte <= last; ++byte) {
+            expected.push_back(static_cast<char>(byte));
+        }
+    };
+    raw(0x00, 0x08);
+    expected += "\\t\\n\"\n\"\\v";
+    raw(0x0C, 0x0C);
+    expected += "\\r\"\n\"";
+    raw(0x0E, 0x21);
+    expected += "\\\"";
+    raw(0x23, 0x26);
+    expected += "\\'";
+    raw(0x28, 0x5B);
+    expected += "\\\\";
+    raw(0x5D, 0xFF);
+    expected += "\"\n";
+    EXPECT_EQ(encode(input), expected);
+}
+
+// The encoder works in blocks of some thousands of bytes; a special byte and
+// the escape it expands to must come out whole wherever a block ends.
+TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
+    const std::vector<std::size_t> run_lengths = {4095,  4096,  4097,  8191,  8192,  8193,
+                                                  16383, 16384, 16385, 32767, 32768, 65536};
+    for (const std::size_t run : run_lengths) {
+        const std::string filler(run, 'x');
+        EXPECT_EQ(encode(filler + "\n" + filler), "\"" + filler + "\\n\"\n\"" + filler + "\"\n")
+            << "run " << run;
+        EXPECT_EQ(encode(filler + "\\\\"), "\"" + filler + "\\\\\\\\\"\n") << "run " << run;
+    }
+}
+
+TEST(EncodeLiteral, LongLineIsOneLiteral) {
+    const std::string line(3 * 1024 * 1024 + 17, 'q');
+    EXPECT_EQ(encode(line + "\n"), "\"" + line + "\\n\"\n\"\"\n");
+}
+
+TEST(EncodeLiteral, LeavesInputExhaustedWithWhitespaceSkippingOff) {
+    std::istringstream in("a b\n");
+    std::ostringstream out;
+    std::ostream& result = encode_literal(in, out);
+    EXPECT_EQ(&result, &out);
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(in.bad());
+    EXPECT_FALSE(in.flags() & std::ios_base::skipws);
+    EXPECT_TRUE(out.good());
+}
+
+TEST(EncodeLiteral, FailedOrExhaustedInputGivesEmptyLiteral) {
+    std::istringstream failed("not read");
+    failed.setstate(std::ios_base::failbit);
+    std::istringstream exhausted("x");
+    exhausted.get();
+    exhausted.get();
+    for (std::istringstream* in : {&failed, &exhausted}) {
+        std::ostringstream out;
+        encode_literal(*in, out);
+        EXPECT_EQ(out.str(), "\"\"\n");
+    }
+}
+
+TEST(EncodeLiteral, FailedOutputStillReadsWholeInput) {
+    std::istringstream in(std::string(100000, 'z') + "\n\"end\"");
+    std::ostringstream out;
+    out.setstate(std::ios_base::badbit);
+    encode_literal(in, out);
+    EXPECT_TRUE(in.eof());
+    in.clear();
+    EXPECT_EQ(in.tellg(), std::streampos(100006));
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
