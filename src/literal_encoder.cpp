@@ -2,23 +2,48 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <ostream>
 
+// SSE2 is part of every x86-64 processor; elsewhere a plain loop stands in.
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define CQUOTE_HAVE_SSE2 1
+#else
+#define CQUOTE_HAVE_SSE2 0
+#endif
+
 // The encoder moves the bytes through the streams in fixed-size blocks: it
 // takes whatever the input stream has ready (waiting only when it has
-// nothing), encodes the block into a second block large enough for the worst
-// case, and writes that with one call. Memory is the two blocks, whatever the
-// length of the input or of its lines, and output follows input block by
+// nothing), encodes that block into a second block large enough for the
+// worst case, and writes it with one call. Memory is the two blocks, whatever
+// the length of the input or of its lines, and output follows input block by
 // block, so the encoder can sit in a pipe.
+//
+// Within a block, the bytes are taken in groups of 64. A bit mask marks the
+// special bytes of a group (found with vector comparisons where the processor
+// has them); the encoder then walks the set bits, copying the run of ordinary
+// bytes before each special byte with a few fixed-size copies and writing the
+// special byte's escape from a table. The fixed-size copies may run past the
+// end of what is needed: the blocks have slack at their ends for that, and
+// what is written past the end is overwritten or never sent.
 
 namespace {
 
-constexpr std::size_t block_size = 16 * 1024;
+constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t group_size = 64;
 
-// The longest encoding of one byte: a line end becomes \n"<LF>" (five bytes).
+// An encoding is stored as eight bytes, of which its length are used; the
+// longest, a line end written as \n"<LF>", has five.
+constexpr std::size_t encoding_stride = 8;
 constexpr std::size_t max_encoded_size = 5;
+
+// Room past the end of each block for the fixed-size copies.
+constexpr std::size_t slack = 2 * group_size;
+constexpr std::size_t input_size = block_size + slack;
+constexpr std::size_t output_size = block_size * max_encoded_size + slack;
 
 // The escape of a special byte, or nullptr for a byte that is copied as it is.
 constexpr const char* escape_of(unsigned char byte) {
@@ -42,32 +67,132 @@ constexpr const char* escape_of(unsigned char byte) {
     }
 }
 
-constexpr std::array<bool, 256> make_special_table() {
-    std::array<bool, 256> table{};
+using encoding_table = std::array<std::array<char, encoding_stride>, 256>;
+using length_table = std::array<unsigned char, 256>;
+
+constexpr encoding_table make_encodings() {
+    encoding_table table{};
     for (std::size_t byte = 0; byte < table.size(); ++byte) {
-        table[byte] = escape_of(static_cast<unsigned char>(byte)) != nullptr;
+        const char* escape = escape_of(static_cast<unsigned char>(byte));
+        if (escape == nullptr) {
+            table[byte][0] = static_cast<char>(byte);
+            continue;
+        }
+        for (std::size_t i = 0; escape[i] != '\0'; ++i) {
+            table[byte][i] = escape[i];
+        }
     }
     return table;
 }
 
-constexpr std::array<bool, 256> is_special = make_special_table();
-
-// Encodes `size` bytes of `in` into `out`, which must have room for
-// `size * max_encoded_size` bytes. Returns the number of bytes written.
-std::size_t encode_block(const char* in, std::size_t size, char* out) {
-    char* next = out;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(in[i]);
-        if (!is_special[byte]) {
-            *next++ = in[i];
-            continue;
+constexpr length_table make_lengths() {
+    length_table table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        const char* escape = escape_of(static_cast<unsigned char>(byte));
+        std::size_t length = 1;
+        if (escape != nullptr) {
+            length = 0;
+            while (escape[length] != '\0') {
+                ++length;
+            }
         }
-        const char* escape = escape_of(byte);
-        const std::size_t length = std::strlen(escape);
-        std::memcpy(next, escape, length);
-        next += length;
+        table[byte] = static_cast<unsigned char>(length);
     }
-    return static_cast<std::size_t>(next - out);
+    return table;
+}
+
+constexpr encoding_table encodings = make_encodings();
+constexpr length_table lengths = make_lengths();
+
+// Bit i is set when byte i of the group at `group` may be special. Form feed
+// (0x0C) may be marked too, since it lies among the control characters that
+// are; it is then written from the table like any byte, unchanged.
+std::uint64_t special_mask(const unsigned char* group) {
+    std::uint64_t mask = 0;
+#if CQUOTE_HAVE_SSE2
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i four = _mm_set1_epi8(4);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (std::size_t offset = 0; offset < group_size; offset += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + offset));
+        // Tab, line feed, vertical tab, form feed, carriage return: 9 to 13.
+        const __m128i from_nine = _mm_sub_epi8(bytes, nine);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_nine, four), from_nine);
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(control, _mm_cmpeq_epi8(bytes, quote)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, apostrophe), _mm_cmpeq_epi8(bytes, backslash)));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
+                << offset;
+    }
+#else
+    for (std::size_t i = 0; i < group_size; ++i) {
+        mask |= static_cast<std::uint64_t>(lengths[group[i]] != 1) << i;
+    }
+#endif
+    return mask;
+}
+
+// The index of the lowest set bit of a non-zero mask, by de Bruijn
+// multiplication, which every compiler handles without intrinsics.
+constexpr std::uint64_t de_bruijn = 0x03f79d71b4cb0a89ULL;
+constexpr std::array<unsigned char, 64> de_bruijn_position = {
+    0,  1,  48, 2,  57, 49, 28, 3,  61, 58, 50, 42, 38, 29, 17, 4,  62, 55, 59, 36, 53, 51,
+    43, 22, 45, 39, 33, 30, 24, 18, 12, 5,  63, 47, 56, 27, 60, 41, 37, 16, 54, 35, 52, 21,
+    44, 32, 23, 11, 46, 26, 40, 15, 34, 20, 31, 10, 25, 14, 19, 9,  13, 8,  7,  6};
+
+unsigned lowest_bit(std::uint64_t mask) {
+    return de_bruijn_position[((mask & (~mask + 1)) * de_bruijn) >> 58];
+}
+
+// Copies `size` bytes (at most a group) from `from` to `to`; may copy up to a
+// whole group past them. Short runs, the common case in text, take one copy
+// of 32 bytes.
+void copy_run(char* to, const unsigned char* from, std::size_t size) {
+    std::memcpy(to, from, 32);
+    if (size > 32) {
+        std::memcpy(to + 32, from + 32, group_size - 32);
+    }
+}
+
+// Writes the encoding of `byte` at `out`, which must have room for eight
+// bytes, and returns the end of the encoding.
+char* put_encoded(char* out, unsigned char byte) {
+    std::memcpy(out, encodings[byte].data(), encoding_stride);
+    return out + lengths[byte];
+}
+
+// Encodes the group of 64 bytes at `group` into `out`; returns the end of
+// what it wrote.
+char* encode_group(const unsigned char* group, char* out) {
+    std::uint64_t mask = special_mask(group);
+    std::size_t start = 0;  // the first byte of the group not yet written
+    while (mask != 0) {
+        const std::size_t special = lowest_bit(mask);
+        mask &= mask - 1;
+        copy_run(out, group + start, special - start);
+        out = put_encoded(out + (special - start), group[special]);
+        start = special + 1;
+    }
+    copy_run(out, group + start, group_size - start);
+    return out + (group_size - start);
+}
+
+// Encodes `size` bytes of `in`, which must be followed by `slack` readable
+// bytes, into `out`, which must have room for `size * max_encoded_size +
+// slack` bytes. Returns the number of bytes that make up the encoding.
+std::size_t encode_block(const char* in, std::size_t size, char* out) {
+    const auto* next = reinterpret_cast<const unsigned char*>(in);
+    const unsigned char* const end = next + size;
+    char* written = out;
+    for (; static_cast<std::size_t>(end - next) >= group_size; next += group_size) {
+        written = encode_group(next, written);
+    }
+    for (; next != end; ++next) {
+        written = put_encoded(written, *next);
+    }
+    return static_cast<std::size_t>(written - out);
 }
 
 // Fills `block` with the bytes the input has ready, waiting for at least one
@@ -93,8 +218,9 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     in.unsetf(std::ios_base::skipws);
     out.write("\"", 1);
 
-    std::array<char, block_size> input;
-    std::array<char, block_size * max_encoded_size> output;
+    // Zeroed so that the copies past the end of the data read defined bytes.
+    std::array<char, input_size> input{};
+    std::array<char, output_size> output;
     for (;;) {
         const std::streamsize size = read_block(in, input.data());
         if (size == 0) {
