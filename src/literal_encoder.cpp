@@ -14,6 +14,9 @@
 #else
 #define CQUOTE_HAVE_SSE2 0
 #endif
+#if defined(_MSC_VER) && defined(_M_X64)
+#include <intrin.h>
+#endif
 
 // The encoder moves the bytes through the streams in fixed-size blocks: it
 // takes whatever the input stream has ready (waiting only when it has
@@ -134,16 +137,26 @@ std::uint64_t special_mask(const unsigned char* group) {
     return mask;
 }
 
-// The index of the lowest set bit of a non-zero mask, by de Bruijn
-// multiplication, which every compiler handles without intrinsics.
+// The index of the lowest set bit of a non-zero mask: the processor's own
+// instruction where the compiler offers it, de Bruijn multiplication elsewhere.
+#if !defined(__GNUC__) && !(defined(_MSC_VER) && defined(_M_X64))
 constexpr std::uint64_t de_bruijn = 0x03f79d71b4cb0a89ULL;
 constexpr std::array<unsigned char, 64> de_bruijn_position = {
     0,  1,  48, 2,  57, 49, 28, 3,  61, 58, 50, 42, 38, 29, 17, 4,  62, 55, 59, 36, 53, 51,
     43, 22, 45, 39, 33, 30, 24, 18, 12, 5,  63, 47, 56, 27, 60, 41, 37, 16, 54, 35, 52, 21,
     44, 32, 23, 11, 46, 26, 40, 15, 34, 20, 31, 10, 25, 14, 19, 9,  13, 8,  7,  6};
+#endif
 
 unsigned lowest_bit(std::uint64_t mask) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(mask));
+#elif defined(_MSC_VER) && defined(_M_X64)
+    unsigned long index = 0;
+    _BitScanForward64(&index, mask);
+    return static_cast<unsigned>(index);
+#else
     return de_bruijn_position[((mask & (~mask + 1)) * de_bruijn) >> 58];
+#endif
 }
 
 // Copies `size` bytes (at most a group) from `from` to `to`; may copy up to a
@@ -200,16 +213,20 @@ std::size_t encode_block(const char* in, std::size_t size, char* out) {
 // failed, as a failed single-character extraction leaves it.
 std::streamsize read_block(std::istream& in, char* block) {
     const auto capacity = static_cast<std::streamsize>(block_size);
-    const std::streamsize ready = in.readsome(block, capacity);
-    if (ready > 0) {
-        return ready;
+    std::streamsize size = in.readsome(block, capacity);
+    if (size == 0) {
+        const std::istream::int_type first = in.get();
+        if (std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof())) {
+            return 0;
+        }
+        block[0] = std::istream::traits_type::to_char_type(first);
+        size = 1;
     }
-    const std::istream::int_type first = in.get();
-    if (std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof())) {
-        return 0;
+    // The stream's own buffer may hold less than the source has ready.
+    for (std::streamsize more = 1; more > 0 && size < capacity; size += more) {
+        more = in.readsome(block + size, capacity - size);
     }
-    block[0] = std::istream::traits_type::to_char_type(first);
-    return 1 + in.readsome(block + 1, capacity - 1);
+    return size;
 }
 
 }  // namespace
