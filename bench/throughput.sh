@@ -4,7 +4,7 @@
 # Usage: bench/throughput.sh PATH_TO_CQUOTE [RUNS] [SIZE_MIB]
 #
 # Makes a text corpus (prose and code, SIZE_MIB MiB, default 256) in a
-# temporary folder, then prints the median time of RUNS runs (default 5) of
+# temporary folder, then prints the median time of RUNS runs (default 9) of
 #   file to file:  cquote in out          against  dd if=in of=out bs=64K
 #   through pipes: cat in | cquote > out  against  cat in | cat > out
 # and their ratios, and cquote's peak resident memory for the corpus, for a
@@ -13,7 +13,7 @@
 set -eu
 
 cquote=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-runs=${2:-5}
+runs=${2:-9}
 size_mib=${3:-256}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cquote-bench.XXXXXX")
@@ -96,13 +96,13 @@ head -c $((1024 * 1024)) "$work/corpus" >"$work/small"
 tr -d '\n\r' <"$work/corpus" >"$work/one-line"
 
 # --- Timing ------------------------------------------------------------------
-# seconds COMMAND: the wall time of one run of COMMAND (a string for bash -c).
-seconds() {
-    local start end
-    start=$(date +%s%N)
-    bash -c "$1"
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
+# times_of COMMAND: runs COMMAND (a string for bash -c) once and prints its
+# wall time and its processor time (user and system, all its processes), in
+# seconds. Wall time is what a build waits for; processor time is the work
+# done, and does not count waiting for the disk or for other programs.
+times_of() {
+    local TIMEFORMAT='%3R %3U %3S'
+    { time bash -c "$1" 2>/dev/null; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 }
@@ -112,20 +112,34 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 in=$work/corpus
 out=$work/out
+# Each run writes a new output file: the previous one is removed and its
+# dirty pages written back first, so that no run pays for truncating or
+# flushing another's output (cquote's is larger than the copy's).
+fresh_output() {
+    rm -f "$out"
+    sync
+}
+
 # pair LABEL OURS COPY: runs the two commands in turn, $runs times each, so
-# that both see the same machine load, and prints their medians and ratio.
+# that both see the same machine load, and prints their medians and ratios.
 pair() {
-    local label=$1 ours=$2 copy=$3 i t_ours=() t_copy=()
-    seconds "$copy" >/dev/null # warm the page cache
+    local label=$1 ours=$2 copy=$3 i wall cpu
+    local wall_ours=() wall_copy=() cpu_ours=() cpu_copy=()
+    times_of "$copy" >/dev/null # warm the page cache
     for ((i = 0; i < runs; i++)); do
-        t_copy+=("$(seconds "$copy")")
-        t_ours+=("$(seconds "$ours")")
+        fresh_output
+        read -r wall cpu <<<"$(times_of "$copy")"
+        wall_copy+=("$wall") cpu_copy+=("$cpu")
+        fresh_output
+        read -r wall cpu <<<"$(times_of "$ours")"
+        wall_ours+=("$wall") cpu_ours+=("$cpu")
     done
-    local m_ours m_copy
-    m_ours=$(median "${t_ours[@]}")
-    m_copy=$(median "${t_copy[@]}")
-    printf '%-15s cquote %7ss   copy %7ss   ratio %s\n' "$label" "$m_ours" "$m_copy" \
-        "$(ratio "$m_ours" "$m_copy")"
+    local w_ours w_copy c_ours c_copy
+    w_ours=$(median "${wall_ours[@]}") w_copy=$(median "${wall_copy[@]}")
+    c_ours=$(median "${cpu_ours[@]}") c_copy=$(median "${cpu_copy[@]}")
+    printf '%-14s wall: cquote %6ss copy %6ss ratio %s   cpu: cquote %6ss copy %6ss ratio %s\n' \
+        "$label" "$w_ours" "$w_copy" "$(ratio "$w_ours" "$w_copy")" \
+        "$c_ours" "$c_copy" "$(ratio "$c_ours" "$c_copy")"
 }
 
 special=$(tr -cd '\t\n\v\r"\047\\' <"$in" | wc -c)

@@ -8,13 +8,17 @@
 #include <ostream>
 
 // SSE2 is part of every x86-64 processor; elsewhere a plain loop stands in.
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+// Defining CQUOTE_PORTABLE_ENCODER selects the plain code everywhere, so that
+// it can be tested on any machine.
+#if defined(CQUOTE_PORTABLE_ENCODER)
+#define CQUOTE_HAVE_SSE2 0
+#elif defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
 #define CQUOTE_HAVE_SSE2 1
 #else
 #define CQUOTE_HAVE_SSE2 0
 #endif
-#if defined(_MSC_VER) && defined(_M_X64)
+#if defined(_MSC_VER) && defined(_M_X64) && !defined(CQUOTE_PORTABLE_ENCODER)
 #include <intrin.h>
 #endif
 
@@ -35,18 +39,24 @@
 
 namespace {
 
-constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t block_size = 32 * 1024;
+
+// Output leaves in whole multiples of this size, so that writes to a file
+// start and end on page boundaries, which file systems handle fastest.
+constexpr std::size_t write_size = 128 * 1024;
 constexpr std::size_t group_size = 64;
 
-// An encoding is stored as eight bytes, of which its length are used; the
-// longest, a line end written as \n"<LF>", has five.
+// Each byte's encoding is stored in eight bytes: the encoding itself, at
+// most five bytes (a line end written as \n"<LF>"), and its length in the
+// last byte. It is written with one eight-byte copy, of which the output
+// keeps its length.
 constexpr std::size_t encoding_stride = 8;
 constexpr std::size_t max_encoded_size = 5;
 
 // Room past the end of each block for the fixed-size copies.
 constexpr std::size_t slack = 2 * group_size;
 constexpr std::size_t input_size = block_size + slack;
-constexpr std::size_t output_size = block_size * max_encoded_size + slack;
+constexpr std::size_t output_size = write_size + block_size * max_encoded_size + slack;
 
 // The escape of a special byte, or nullptr for a byte that is copied as it is.
 constexpr const char* escape_of(unsigned char byte) {
@@ -71,41 +81,26 @@ constexpr const char* escape_of(unsigned char byte) {
 }
 
 using encoding_table = std::array<std::array<char, encoding_stride>, 256>;
-using length_table = std::array<unsigned char, 256>;
 
 constexpr encoding_table make_encodings() {
     encoding_table table{};
     for (std::size_t byte = 0; byte < table.size(); ++byte) {
-        const char* escape = escape_of(static_cast<unsigned char>(byte));
-        if (escape == nullptr) {
-            table[byte][0] = static_cast<char>(byte);
-            continue;
-        }
-        for (std::size_t i = 0; escape[i] != '\0'; ++i) {
-            table[byte][i] = escape[i];
-        }
-    }
-    return table;
-}
-
-constexpr length_table make_lengths() {
-    length_table table{};
-    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        std::array<char, encoding_stride>& entry = table[byte];
         const char* escape = escape_of(static_cast<unsigned char>(byte));
         std::size_t length = 1;
-        if (escape != nullptr) {
-            length = 0;
-            while (escape[length] != '\0') {
-                ++length;
+        if (escape == nullptr) {
+            entry[0] = static_cast<char>(byte);
+        } else {
+            for (length = 0; escape[length] != '\0'; ++length) {
+                entry[length] = escape[length];
             }
         }
-        table[byte] = static_cast<unsigned char>(length);
+        entry[encoding_stride - 1] = static_cast<char>(length);
     }
     return table;
 }
 
 constexpr encoding_table encodings = make_encodings();
-constexpr length_table lengths = make_lengths();
 
 // Bit i is set when byte i of the group at `group` may be special. Form feed
 // (0x0C) may be marked too, since it lies among the control characters that
@@ -131,7 +126,7 @@ std::uint64_t special_mask(const unsigned char* group) {
     }
 #else
     for (std::size_t i = 0; i < group_size; ++i) {
-        mask |= static_cast<std::uint64_t>(lengths[group[i]] != 1) << i;
+        mask |= static_cast<std::uint64_t>(escape_of(group[i]) != nullptr) << i;
     }
 #endif
     return mask;
@@ -139,7 +134,9 @@ std::uint64_t special_mask(const unsigned char* group) {
 
 // The index of the lowest set bit of a non-zero mask: the processor's own
 // instruction where the compiler offers it, de Bruijn multiplication elsewhere.
-#if !defined(__GNUC__) && !(defined(_MSC_VER) && defined(_M_X64))
+#if defined(CQUOTE_PORTABLE_ENCODER) || \
+    !(defined(__GNUC__) || (defined(_MSC_VER) && defined(_M_X64)))
+#define CQUOTE_PORTABLE_BIT_SCAN 1
 constexpr std::uint64_t de_bruijn = 0x03f79d71b4cb0a89ULL;
 constexpr std::array<unsigned char, 64> de_bruijn_position = {
     0,  1,  48, 2,  57, 49, 28, 3,  61, 58, 50, 42, 38, 29, 17, 4,  62, 55, 59, 36, 53, 51,
@@ -148,14 +145,14 @@ constexpr std::array<unsigned char, 64> de_bruijn_position = {
 #endif
 
 unsigned lowest_bit(std::uint64_t mask) {
-#if defined(__GNUC__)
+#if defined(CQUOTE_PORTABLE_BIT_SCAN)
+    return de_bruijn_position[((mask & (~mask + 1)) * de_bruijn) >> 58];
+#elif defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(mask));
 #elif defined(_MSC_VER) && defined(_M_X64)
     unsigned long index = 0;
     _BitScanForward64(&index, mask);
     return static_cast<unsigned>(index);
-#else
-    return de_bruijn_position[((mask & (~mask + 1)) * de_bruijn) >> 58];
 #endif
 }
 
@@ -172,8 +169,9 @@ void copy_run(char* to, const unsigned char* from, std::size_t size) {
 // Writes the encoding of `byte` at `out`, which must have room for eight
 // bytes, and returns the end of the encoding.
 char* put_encoded(char* out, unsigned char byte) {
-    std::memcpy(out, encodings[byte].data(), encoding_stride);
-    return out + lengths[byte];
+    const std::array<char, encoding_stride>& entry = encodings[byte];
+    std::memcpy(out, entry.data(), encoding_stride);
+    return out + static_cast<unsigned char>(entry[encoding_stride - 1]);
 }
 
 // Encodes the group of 64 bytes at `group` into `out`; returns the end of
@@ -229,15 +227,28 @@ std::streamsize read_block(std::istream& in, char* block) {
     return size;
 }
 
+// Writes the whole multiples of `write_size` among the `pending` bytes at
+// `buffer` and moves the rest to its start. Returns how many are left.
+std::size_t write_whole_pieces(std::ostream& out, char* buffer, std::size_t pending) {
+    const std::size_t ready = pending - pending % write_size;
+    if (ready == 0) {
+        return pending;
+    }
+    out.write(buffer, static_cast<std::streamsize>(ready));
+    std::memmove(buffer, buffer + ready, pending - ready);
+    return pending - ready;
+}
+
 }  // namespace
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     in.unsetf(std::ios_base::skipws);
-    out.write("\"", 1);
 
     // Zeroed so that the copies past the end of the data read defined bytes.
     std::array<char, input_size> input{};
     std::array<char, output_size> output;
+    output[0] = '"';
+    std::size_t pending = 1;
     for (;;) {
         const std::streamsize size = read_block(in, input.data());
         if (size == 0) {
@@ -245,12 +256,14 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
         }
         // A failed output still lets the input be read to its end.
         if (out) {
-            const std::size_t encoded =
-                encode_block(input.data(), static_cast<std::size_t>(size), output.data());
-            out.write(output.data(), static_cast<std::streamsize>(encoded));
+            pending +=
+                encode_block(input.data(), static_cast<std::size_t>(size), output.data() + pending);
+            pending = write_whole_pieces(out, output.data(), pending);
         }
     }
 
-    out.write("\"\n", 2);
+    output[pending++] = '"';
+    output[pending++] = '\n';
+    out.write(output.data(), static_cast<std::streamsize>(pending));
     return out;
 }

@@ -143,6 +143,25 @@ TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
     }
 }
 
+// Runs of ordinary bytes are copied in pieces of fixed size; a special byte
+// at any offset, alone or beside another, must cut the run at that byte.
+TEST(EncodeLiteral, SpecialBytesAtEveryOffset) {
+    const std::vector<std::pair<char, std::string>> specials = {
+        {'\n', "\\n\"\n\""}, {'\r', "\\r\"\n\""}, {'\t', "\\t"}, {'\v', "\\v"},
+        {'"', "\\\""},       {'\'', "\\'"},       {'\\', "\\\\"}};
+    for (const auto& [byte, escape] : specials) {
+        for (std::size_t offset = 0; offset < 200; ++offset) {
+            const std::string before(offset, 'a');
+            const std::string after(200 - offset, 'b');
+            EXPECT_EQ(encode(before + byte + after), "\"" + before + escape + after + "\"\n")
+                << "offset " << offset;
+            EXPECT_EQ(encode(before + byte + byte + after),
+                      "\"" + before + escape + escape + after + "\"\n")
+                << "pair at offset " << offset;
+        }
+    }
+}
+
 TEST(EncodeLiteral, LongLineIsOneLiteral) {
     const std::string line(3 * 1024 * 1024 + 17, 'q');
     EXPECT_EQ(encode(line + "\n"), "\"" + line + "\\n\"\n\"\"\n");
