@@ -8,7 +8,14 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// File identities (FILE_ID_INFO) need Windows 8 or later.
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0602
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0602
+#endif
 #include <windows.h>
+
+#include <cstring>
 
 std::string program_name(const char* argv0) {
     const std::string path = argv0;
@@ -18,10 +25,10 @@ std::string program_name(const char* argv0) {
 
 namespace {
 
-// Reads the identity of a named file, or of a standard stream when `name` is
-// null. Returns false when there is no such disk file.
-bool identify(const char* name, DWORD standard_handle, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE handle =
+// Reads the identity and size of a disk file, named or (when `name` is null)
+// a standard stream. Returns false when it is no disk file.
+bool identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STANDARD_INFO& size) {
+    const HANDLE handle =
         name == nullptr
             ? GetStdHandle(standard_handle)
             : CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -30,7 +37,9 @@ bool identify(const char* name, DWORD standard_handle, BY_HANDLE_FILE_INFORMATIO
         return false;
     }
     const bool known =
-        GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0;
+        GetFileType(handle) == FILE_TYPE_DISK &&
+        GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &size, sizeof size) != 0;
     if (name != nullptr) {
         CloseHandle(handle);
     }
@@ -40,15 +49,22 @@ bool identify(const char* name, DWORD standard_handle, BY_HANDLE_FILE_INFORMATIO
 }  // namespace
 
 bool same_nonempty_file(const char* input, const char* output) {
-    BY_HANDLE_FILE_INFORMATION in{};
-    BY_HANDLE_FILE_INFORMATION out{};
-    if (!identify(input, STD_INPUT_HANDLE, in) || !identify(output, STD_OUTPUT_HANDLE, out)) {
+    FILE_ID_INFO in_id{};
+    FILE_ID_INFO out_id{};
+    FILE_STANDARD_INFO in_size{};
+    FILE_STANDARD_INFO out_size{};
+    if (!identify(input, STD_INPUT_HANDLE, in_id, in_size) ||
+        !identify(output, STD_OUTPUT_HANDLE, out_id, out_size)) {
         return false;
     }
-    const bool has_content = (in.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                             (in.nFileSizeHigh != 0 || in.nFileSizeLow != 0);
-    return has_content && in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
-           in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow;
+    // Wine reports volume serial number 0 for the standard handles it passes
+    // on from Unix, so an unknown volume matches any; the file identifier and
+    // the size must still agree.
+    const bool same_volume = in_id.VolumeSerialNumber == out_id.VolumeSerialNumber ||
+                             in_id.VolumeSerialNumber == 0 || out_id.VolumeSerialNumber == 0;
+    return !in_size.Directory && in_size.EndOfFile.QuadPart > 0 && same_volume &&
+           in_size.EndOfFile.QuadPart == out_size.EndOfFile.QuadPart &&
+           std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
 }
 
 #else

@@ -19,15 +19,27 @@ failed=0
 skipped=0
 
 # ---------------------------------------------------------------------------
-# What differs between platforms, in one place.
+# What differs between platforms, in one place. On Windows, standard input,
+# standard output and both files are in text mode: a CR LF pair is read as a
+# line feed, every line feed written becomes CR LF, and input from a file or
+# a pipe ends at a byte 0x1A. Wine also hands the program its own path, in
+# Windows form, as argument 0.
 case "$program" in
 *.exe) windows=1 ;;
 *) windows=0 ;;
 esac
 if [ "$windows" = 1 ]; then
-    eol=$'\r\n'        # every line the program writes ends in CR LF
+    eol=$'\r\n'                            # every line written ends in CR LF
+    crlf_literals=('"a\n"' '"b"')          # CR LF is read as a line feed
+    ctrl_z_literals=('"a"')                 # input ends at 0x1A
+    invoked() { winepath -w "$1"; }         # argument 0 as the program sees it
+    folder_error="Permission denied"        # opening a folder as a file
 else
     eol=$'\n'
+    crlf_literals=('"a\r"' '"\n"' '"b"')
+    ctrl_z_literals=($'"a\x1ab\\n"' '""')
+    invoked() { printf '%s' "$1"; }
+    folder_error="Is a directory"
 fi
 # ---------------------------------------------------------------------------
 
@@ -99,7 +111,7 @@ usage() {
 }
 
 name=$(basename "$program")
-usage "$program"
+usage "$(invoked "$program")"
 printf 'one "two"\n\tthree\n' >text
 lines text_literals '"one \"two\"\n"' '"\tthree\n"' '""'
 
@@ -145,22 +157,49 @@ run text new-output extra
 expect "three operands" 1 "$usage_text" ""
 expect_absent "three operands: output not created" new-output
 
+rm -f -- --help # file names are not case-sensitive on Windows
 for option in -H -help /h --HELP; do
     run "$option"
     expect "$option is an ordinary operand" 1 "" "$name: $option: No such file or directory$eol"
 done
 
-if [ "$windows" = 0 ]; then
-    ln -s "$program" renamed
-    usage ./renamed
-    "${launcher[@]}" ./renamed -h >out 2>err
-    status=$?
-    expect "usage shows argument 0 as invoked" 0 "$usage_text" ""
-    "${launcher[@]}" ./renamed missing >out 2>err
-    status=$?
-    expect "messages name the program without its folder" 1 "" \
-        "renamed: missing: No such file or directory$eol"
-fi
+cp "$program" "renamed${program##*/cquote}"
+renamed=./renamed${program##*/cquote}
+usage "$(invoked "$work/${renamed#./}")"
+[ "$windows" = 1 ] || usage "$renamed"
+"${launcher[@]}" "$renamed" -h >out 2>err
+status=$?
+expect "usage shows argument 0 as invoked" 0 "$usage_text" ""
+"${launcher[@]}" "$renamed" missing >out 2>err
+status=$?
+expect "messages name the program without its folder" 1 "" \
+    "${renamed#./}: missing: No such file or directory$eol"
+usage "$(invoked "$program")"
+
+# --- Text mode -------------------------------------------------------------
+printf 'a\r\nb' >crlf
+lines want "${crlf_literals[@]}"
+run crlf
+expect "CR LF in a file" 0 "$want" ""
+stdin=crlf run
+expect "CR LF on standard input" 0 "$want" ""
+stdin=/dev/null
+cat crlf | "${launcher[@]}" "$program" >out 2>err
+status=$?
+expect "CR LF through a pipe" 0 "$want" ""
+
+printf 'a\x1ab\n' >ctrl-z
+lines want "${ctrl_z_literals[@]}"
+run ctrl-z
+expect "byte 0x1A in a file" 0 "$want" ""
+cat ctrl-z | "${launcher[@]}" "$program" >out 2>err
+status=$?
+expect "byte 0x1A through a pipe" 0 "$want" ""
+
+printf 'a\rb' >lone-cr
+lines want '"a\r"' '"b"'
+run lone-cr
+expect "a lone CR ends an output line" 0 "$want" ""
 
 # --- Failures ---------------------------------------------------------------
 printf 'precious' >kept
@@ -172,19 +211,11 @@ expect_absent "missing input: output not created" fresh
 
 mkdir folder
 run folder fresh
-if [ "$windows" = 1 ]; then
-    expect "input is a folder" 1 "" "$name: folder: Permission denied$eol"
-else
-    expect "input is a folder" 1 "" "$name: folder: Is a directory$eol"
-fi
+expect "input is a folder" 1 "" "$name: folder: $folder_error$eol"
 expect_absent "input is a folder: output not created" fresh
 
 run text folder
-if [ "$windows" = 1 ]; then
-    expect "output is a folder" 1 "" "$name: folder: Permission denied$eol"
-else
-    expect "output is a folder" 1 "" "$name: folder: Is a directory$eol"
-fi
+expect "output is a folder" 1 "" "$name: folder: $folder_error$eol"
 
 run text no-such-folder/out
 expect "output in a missing folder" 1 "" "$name: no-such-folder/out: No such file or directory$eol"
@@ -214,14 +245,12 @@ if [ -w /dev/full ] && [ "$windows" = 0 ]; then
     status=$?
     expect "usage to a full standard output" 1 "" "$name: standard output: No space left on device$eol"
 else
-    skip "full-device tests: no /dev/full here"
+    skip "full-device tests: Windows has no device that is always full"
 fi
 
-if [ "$windows" = 0 ]; then
-    "${launcher[@]}" "$program" text >&- 2>err
-    status=$?
-    expect "standard output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
-fi
+"${launcher[@]}" "$program" text >&- 2>err
+status=$?
+expect "standard output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
 
 # --- The same file as input and output ---------------------------------------
 same_file() {
@@ -253,6 +282,8 @@ if [ "$windows" = 0 ]; then
     ln -s notes symlink
     run notes symlink
     same_file "same file by a symbolic link" notes
+else
+    skip "symbolic links: making one on Windows needs a privilege that Wine does not model"
 fi
 
 : >empty

@@ -51,6 +51,9 @@ struct encoding_case {
     std::string expected;
 };
 
+// Names a case in test output instead of dumping its bytes.
+void PrintTo(const encoding_case& c, std::ostream* os) { *os << c.name; }
+
 std::string bytes(std::initializer_list<int> values) {
     std::string result;
     for (const int value : values) {
