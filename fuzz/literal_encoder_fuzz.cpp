@@ -1,0 +1,146 @@
+// libFuzzer target for encode_literal. For every input it checks that the
+// output is well formed C string-literal lines, that decoding their escapes
+// gives back the input exactly, and that the output does not depend on how
+// the input stream hands out its bytes.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "literal_encoder.h"
+
+namespace {
+
+// A stream buffer that hands out its text `step` bytes at a time and never
+// says how much is ready, as a slow pipe does.
+class trickle_buffer : public std::streambuf {
+  public:
+    trickle_buffer(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
+
+  protected:
+    int_type underflow() override {
+        if (gptr() != nullptr && gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (position_ == text_.size()) {
+            return traits_type::eof();
+        }
+        const std::size_t size = std::min(step_, text_.size() - position_);
+        char* begin = &text_[position_];
+        setg(begin, begin, begin + size);
+        position_ += size;
+        return traits_type::to_int_type(*begin);
+    }
+
+  private:
+    std::string text_;
+    std::size_t step_;
+    std::size_t position_ = 0;
+};
+
+[[noreturn]] void fail(const char* what, const std::string& input) {
+    std::cerr << "literal_encoder_fuzz: " << what << " (input of " << input.size() << " bytes)\n";
+    std::abort();
+}
+
+// The byte an escape letter stands for, or -1 for a letter that is no escape
+// of the format.
+int unescape(char letter) {
+    switch (letter) {
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        case 'v':
+            return '\v';
+        case '"':
+            return '"';
+        case '\'':
+            return '\'';
+        case '\\':
+            return '\\';
+        default:
+            return -1;
+    }
+}
+
+// Decodes the literal lines of `output`, checking their form: each line is
+// one literal, in double quotes, with no raw line end or unescaped quote
+// inside, every backslash starts one of the seven escapes, and a literal ends
+// right after a line-end escape and nowhere else except at the very end.
+std::string decode(const std::string& output, const std::string& input) {
+    std::string text;
+    std::size_t line_start = 0;
+    if (output.empty() || output.back() != '\n') {
+        fail("output does not end with a line feed", input);
+    }
+    while (line_start < output.size()) {
+        const std::size_t line_end = output.find('\n', line_start);
+        const std::string line = output.substr(line_start, line_end - line_start);
+        const bool last = line_end + 1 == output.size();
+        if (line.size() < 2 || line.front() != '"' || line.back() != '"') {
+            fail("a line is not one literal in double quotes", input);
+        }
+        bool ended_by_line_end = false;
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '\r' || c == '"') {
+                fail("raw carriage return or unescaped quote inside a literal", input);
+            }
+            if (c != '\\') {
+                text.push_back(c);
+                continue;
+            }
+            if (i + 2 >= line.size()) {
+                fail("a backslash escapes the closing quote", input);
+            }
+            const int byte = unescape(line[++i]);
+            if (byte < 0) {
+                fail("a backslash starts no known escape", input);
+            }
+            text.push_back(static_cast<char>(byte));
+            if (byte == '\n' || byte == '\r') {
+                if (i + 2 != line.size()) {
+                    fail("a literal goes on after a line-end escape", input);
+                }
+                ended_by_line_end = true;
+            }
+        }
+        if (ended_by_line_end == last) {
+            fail("a literal ends other than after a line end, or the last one after one", input);
+        }
+        line_start = line_end + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    std::istringstream in(input);
+    std::ostringstream out;
+    encode_literal(in, out);
+    const std::string output = out.str();
+    if (decode(output, input) != input) {
+        fail("decoding the output does not give back the input", input);
+    }
+
+    const std::size_t step = size == 0 ? 1 : data[0] % 13 + 1;
+    trickle_buffer buffer(input, step);
+    std::istream trickle(&buffer);
+    std::ostringstream trickle_out;
+    encode_literal(trickle, trickle_out);
+    if (trickle_out.str() != output) {
+        fail("the output depends on how the input arrives", input);
+    }
+    return 0;
+}
