@@ -20,71 +20,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/cquote-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # --- Corpus ------------------------------------------------------------------
-# The seed is prose and code in about the proportions of the files people
-# embed; about 3% of its bytes are special (line ends, tabs, quotes and
+# bench/seed.txt is prose and code in about the proportions of the files
+# people embed; about 3% of its bytes are special (line ends, tabs, quotes and
 # backslashes), as in ordinary source files and documents.
-cat >"$work/seed" <<'SEED'
-The harbour had been quiet for most of the winter. Fishing boats lay against
-the wall in a long row, their nets folded on the decks under tarpaulins, and
-the gulls had moved inland to follow the ploughs. Only the ferry kept its
-timetable, crossing twice a day to the island and back, whatever the weather
-did, because the island had a school, a doctor and two hundred people who
-expected their post on time. The skipper was a patient man who had made the
-crossing for thirty years and liked to say that the sea was never the same
-twice, which was true, though the passengers rarely noticed the difference.
-
-On the morning the story begins, a woman in a grey coat came down the ramp
-with a suitcase in each hand and asked whether the ferry would wait for the
-last train. The deckhand looked at the clock above the ticket office and
-told her it would not; the tide decided the timetable, not the railway. She
-thanked him, set the suitcases down on the quay and sat on the larger one to
-wait for the next crossing, reading a paperback with a broken spine. When
-the skipper asked her later what she was reading, she said it was a book
-about lighthouses, which she had bought because the cover looked like the
-island, and that so far it had taught her a great deal about lenses.
-
-Most of what a town remembers is written nowhere. It lives in the way people
-give directions, in the names of fields that no map uses, in the order in
-which the shops open on a Saturday. A visitor learns it slowly, by asking
-and by listening, and by getting things a little wrong until someone is
-kind enough to correct them. That is how the woman in the grey coat learned
-the island: one wrong turning at a time, each of them remembered.
-
-/* Reads a configuration file of key = value lines into a table. */
-static int load_settings(const char *path, struct settings *out)
-{
-    FILE *file = fopen(path, "r");
-    if (file == NULL) {
-        fprintf(stderr, "cannot open %s\n", path);
-        return -1;
-    }
-    char line[256];
-    int count = 0;
-    while (fgets(line, sizeof line, file) != NULL) {
-        char *equals = strchr(line, '=');
-        if (equals == NULL || line[0] == '#') {
-            continue;
-        }
-        *equals = '\0';
-        count += set_value(out, trim(line), trim(equals + 1));
-    }
-    fclose(file);
-    return count;
-}
-
-SELECT customer_id, SUM(amount) AS total
-  FROM orders
- WHERE created_at >= DATE '2024-01-01' AND status <> 'cancelled'
- GROUP BY customer_id
- ORDER BY total DESC;
-
-uniform sampler2D image;
-varying vec2 position;
-void main() {
-	vec4 colour = texture2D(image, position);
-	gl_FragColor = vec4(colour.rgb * 0.8, colour.a);
-}
-SEED
+cp "$(dirname "$0")/seed.txt" "$work/seed"
 cp "$work/seed" "$work/corpus"
 target=$((size_mib * 1024 * 1024))
 while [ "$(stat -c %s "$work/corpus")" -lt "$target" ]; do
