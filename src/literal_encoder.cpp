@@ -23,11 +23,10 @@
 #endif
 
 // The encoder moves the bytes through the streams in fixed-size blocks: it
-// takes whatever the input stream has ready (waiting only when it has
-// nothing), encodes that block into a second block large enough for the
-// worst case, and writes it with one call. Memory is the two blocks, whatever
-// the length of the input or of its lines, and output follows input block by
-// block, so the encoder can sit in a pipe.
+// reads a block, encodes it into an output buffer large enough for the worst
+// case, and writes what has gathered there in whole pieces. Memory is the two
+// buffers, whatever the length of the input or of its lines, and output
+// follows input piece by piece, so the encoder can sit in a pipe.
 //
 // Within a block, the bytes are taken in groups of 64. A bit mask marks the
 // special bytes of a group (found with vector comparisons where the processor
@@ -39,11 +38,11 @@
 
 namespace {
 
-constexpr std::size_t block_size = 32 * 1024;
+constexpr std::size_t block_size = std::size_t{32} * 1024;
 
 // Output leaves in whole multiples of this size, so that writes to a file
 // start and end on page boundaries, which file systems handle fastest.
-constexpr std::size_t write_size = 128 * 1024;
+constexpr std::size_t write_size = std::size_t{128} * 1024;
 constexpr std::size_t group_size = 64;
 
 // Each byte's encoding is stored in eight bytes: the encoding itself, at
@@ -206,25 +205,14 @@ std::size_t encode_block(const char* in, std::size_t size, char* out) {
     return static_cast<std::size_t>(written - out);
 }
 
-// Fills `block` with the bytes the input has ready, waiting for at least one
-// when it has none. Returns 0 at the end of the input; the stream is then left
-// failed, as a failed single-character extraction leaves it.
-std::streamsize read_block(std::istream& in, char* block) {
-    const auto capacity = static_cast<std::streamsize>(block_size);
-    std::streamsize size = in.readsome(block, capacity);
-    if (size == 0) {
-        const std::istream::int_type first = in.get();
-        if (std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof())) {
-            return 0;
-        }
-        block[0] = std::istream::traits_type::to_char_type(first);
-        size = 1;
-    }
-    // The stream's own buffer may hold less than the source has ready.
-    for (std::streamsize more = 1; more > 0 && size < capacity; size += more) {
-        more = in.readsome(block + size, capacity - size);
-    }
-    return size;
+// Fills `block` from the input and returns how many bytes it holds, fewer
+// than a block only at the end of the input. Reading whole blocks keeps the
+// number of system calls down; output leaves in whole pieces anyway. At the
+// end of the input the stream is left failed, as a failed single-character
+// extraction leaves it.
+std::size_t read_block(std::istream& in, char* block) {
+    in.read(block, static_cast<std::streamsize>(block_size));
+    return static_cast<std::size_t>(in.gcount());
 }
 
 // Writes the whole multiples of `write_size` among the `pending` bytes at
@@ -250,14 +238,13 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     output[0] = '"';
     std::size_t pending = 1;
     for (;;) {
-        const std::streamsize size = read_block(in, input.data());
+        const std::size_t size = read_block(in, input.data());
         if (size == 0) {
             break;
         }
         // A failed output still lets the input be read to its end.
         if (out) {
-            pending +=
-                encode_block(input.data(), static_cast<std::size_t>(size), output.data() + pending);
+            pending += encode_block(input.data(), size, output.data() + pending);
             pending = write_whole_pieces(out, output.data(), pending);
         }
     }

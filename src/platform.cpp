@@ -62,7 +62,7 @@ bool same_nonempty_file(const char* input, const char* output) {
     // the size must still agree.
     const bool same_volume = in_id.VolumeSerialNumber == out_id.VolumeSerialNumber ||
                              in_id.VolumeSerialNumber == 0 || out_id.VolumeSerialNumber == 0;
-    return !in_size.Directory && in_size.EndOfFile.QuadPart > 0 && same_volume &&
+    return in_size.Directory == FALSE && in_size.EndOfFile.QuadPart > 0 && same_volume &&
            in_size.EndOfFile.QuadPart == out_size.EndOfFile.QuadPart &&
            std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
 }

@@ -95,11 +95,11 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string folder = argv[1];
+    const std::string bytes = every_byte();
     std::vector<std::pair<std::string, std::string>> fixtures = {
         {"empty", ""},
-        {"every_byte", every_byte()},
-        {"every_byte_twice_reversed",
-         every_byte() + std::string(every_byte().rbegin(), every_byte().rend())},
+        {"every_byte", bytes},
+        {"every_byte_and_back", bytes + std::string(bytes.rbegin(), bytes.rend())},
         {"special_positions", special_positions()},
         {"crlf", "first\r\nsecond\r\n\r\nlast"},
         {"lone_cr", "one\rtwo\r\rthree\r"},
