@@ -19,13 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/cquote-compile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cp "$here/seed.txt" "$work/text"
-target=$((size_mib * 1024 * 1024))
-while [ "$(stat -c %s "$work/text")" -lt "$target" ]; do
-    cat "$work/text" "$work/text" >"$work/grow"
-    mv "$work/grow" "$work/text"
-done
-truncate -s "$target" "$work/text"
+. "$here/corpus.sh"
+make_corpus "$work/text" $((size_mib * 1024 * 1024))
 
 "$cquote" "$work/text" "$work/text.inc"
 od -An -v -tx1 "$work/text" | awk '{ for (i = 1; i <= NF; i++) printf "0x%s,", $i; print "" }' \

@@ -20,17 +20,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/cquote-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # --- Corpus ------------------------------------------------------------------
-# bench/seed.txt is prose and code in about the proportions of the files
-# people embed; about 3% of its bytes are special (line ends, tabs, quotes and
-# backslashes), as in ordinary source files and documents.
-cp "$(dirname "$0")/seed.txt" "$work/seed"
-cp "$work/seed" "$work/corpus"
+. "$(dirname "$0")/corpus.sh"
 target=$((size_mib * 1024 * 1024))
-while [ "$(stat -c %s "$work/corpus")" -lt "$target" ]; do
-    cat "$work/corpus" "$work/corpus" >"$work/grow"
-    mv "$work/grow" "$work/corpus"
-done
-truncate -s "$target" "$work/corpus"
+make_corpus "$work/corpus" "$target"
 head -c $((1024 * 1024)) "$work/corpus" >"$work/small"
 tr -d '\n\r' <"$work/corpus" >"$work/one-line"
 
