@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{32} * 1024;
+constexpr std::size_t block_size = std::size_t{64} * 1024;
 
 // Output leaves in whole multiples of this size, so that writes to a file
 // start and end on page boundaries, which file systems handle fastest.

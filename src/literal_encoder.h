@@ -9,7 +9,8 @@
 // feed or carriage return also ends the output line. Every other byte is
 // copied as it is. The input's skip-whitespace flag is left off. A failed or
 // exhausted input gives the empty literal; a failed output does not stop the
-// input from being read to its end. Returns `out`.
+// input from being read to its end. Returns `out`. It works in fixed-size
+// buffers on the stack, about half a megabyte in all.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
 
 #endif
