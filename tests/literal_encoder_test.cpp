@@ -110,8 +110,9 @@ TEST(EncodeLiteral, EveryByteValue) {
 // The encoder works in blocks of some thousands of bytes; a special byte and
 // the escape it expands to must come out whole wherever a block ends.
 TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
-    const std::vector<std::size_t> run_lengths = {4095,  4096,  4097,  8191,  8192,  8193,
-                                                  16383, 16384, 16385, 32767, 32768, 65536};
+    const std::vector<std::size_t> run_lengths = {4095,  4096,  4097,   16383,  16384,
+                                                  16385, 32767, 32768,  32769,  65535,
+                                                  65536, 65537, 131071, 131072, 131073};
     for (const std::size_t run : run_lengths) {
         const std::string filler(run, 'x');
         EXPECT_EQ(encode(filler + "\n" + filler), "\"" + filler + "\\n\"\n\"" + filler + "\"\n")
