@@ -1,11 +1,16 @@
 #include "literal_encoder.h"
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
+
+#include "background_writer.h"
 
 // SSE2 is part of every x86-64 processor; elsewhere a plain loop stands in.
 // Defining CQUOTE_PORTABLE_ENCODER selects the plain code everywhere, so that
@@ -24,9 +29,13 @@
 
 // The encoder moves the bytes through the streams in fixed-size blocks: it
 // reads a block, encodes it into an output buffer large enough for the worst
-// case, and writes what has gathered there in whole pieces. Memory is the two
-// buffers, whatever the length of the input or of its lines, and output
-// follows input piece by piece, so the encoder can sit in a pipe.
+// case, and hands what has gathered there to the output in whole pieces of
+// half a megabyte or more. Where the two streams share nothing, a second thread
+// writes each piece while the next is read and encoded, so that reading,
+// encoding and writing overlap; a piece is written at once otherwise. Memory
+// is the input block and two output buffers, whatever the length of the input
+// or of its lines, and output follows input piece by piece, so the encoder
+// can sit in a pipe.
 //
 // Within a block, the bytes are taken in groups of 64. A bit mask marks the
 // special bytes of a group (found with vector comparisons where the processor
@@ -41,8 +50,11 @@ namespace {
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 
 // Output leaves in whole multiples of this size, so that writes to a file
-// start and end on page boundaries, which file systems handle fastest.
+// start and end on page boundaries, which file systems handle fastest, and
+// once at least `piece_size` bytes have gathered: few enough hand-overs
+// between the threads that their cost is lost in the writing.
 constexpr std::size_t write_size = std::size_t{128} * 1024;
+constexpr std::size_t piece_size = 4 * write_size;
 constexpr std::size_t group_size = 64;
 
 // Each byte's encoding is stored in eight bytes: the encoding itself, at
@@ -55,7 +67,7 @@ constexpr std::size_t max_encoded_size = 5;
 // Room past the end of each block for the fixed-size copies.
 constexpr std::size_t slack = 2 * group_size;
 constexpr std::size_t input_size = block_size + slack;
-constexpr std::size_t output_size = write_size + block_size * max_encoded_size + slack;
+constexpr std::size_t output_size = piece_size + block_size * max_encoded_size + slack;
 
 // The escape of a special byte, or nullptr for a byte that is copied as it is.
 constexpr const char* escape_of(unsigned char byte) {
@@ -209,23 +221,106 @@ std::size_t encode_block(const char* in, std::size_t size, char* out) {
 // than a block only at the end of the input. Reading whole blocks keeps the
 // number of system calls down; output leaves in whole pieces anyway. At the
 // end of the input the stream is left failed, as a failed single-character
-// extraction leaves it.
-std::size_t read_block(std::istream& in, char* block) {
+// extraction leaves it. A read that leaves the stream bad saves errno in
+// `error`, since later calls may change errno before the caller looks.
+std::size_t read_block(std::istream& in, char* block, int& error) {
+    errno = 0;
     in.read(block, static_cast<std::streamsize>(block_size));
+    if (in.bad()) {
+        error = errno;
+    }
     return static_cast<std::size_t>(in.gcount());
 }
 
-// Writes the whole multiples of `write_size` among the `pending` bytes at
-// `buffer` and moves the rest to its start. Returns how many are left.
-std::size_t write_whole_pieces(std::ostream& out, char* buffer, std::size_t pending) {
-    const std::size_t ready = pending - pending % write_size;
-    if (ready == 0) {
-        return pending;
-    }
-    out.write(buffer, static_cast<std::streamsize>(ready));
-    std::memmove(buffer, buffer + ready, pending - ready);
-    return pending - ready;
+// Whether a second thread may write `out` while this one reads `in`: they
+// must not share a buffer, and neither may flush another stream on its own.
+bool can_write_concurrently(const std::istream& in, const std::ostream& out) {
+    return in.tie() == nullptr && out.tie() == nullptr && in.rdbuf() != out.rdbuf();
 }
+
+// Two output buffers: one gathers encoded bytes while the other's piece is
+// being written. Not zeroed, so pages that are never used are never touched.
+class output_buffers {
+  public:
+    output_buffers() : storage_(new char[2 * output_size]) {}
+    char* current() { return storage_.get() + (second_ ? output_size : 0); }
+    char* other() { return storage_.get() + (second_ ? 0 : output_size); }
+    void swap() { second_ = !second_; }
+
+  private:
+    std::unique_ptr<char[]> storage_;  // NOLINT(modernize-avoid-c-arrays): left uninitialised
+    bool second_ = false;
+};
+
+// Sends the output on: each whole piece to a background writer when the
+// streams allow one (started with the first piece, so that a short input
+// never starts a thread), or straight to the stream otherwise.
+class output_sender {
+  public:
+    output_sender(std::istream& in, std::ostream& out)
+        : out_(out), concurrent_(can_write_concurrently(in, out)), ok_(static_cast<bool>(out)) {}
+
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] int error() const { return error_; }
+
+    // Sends the whole multiples of `write_size` among the `pending` bytes of
+    // the current buffer once they make a piece, and leaves the rest at the
+    // start of the buffer that is current afterwards. Returns how many are left.
+    std::size_t send_pieces(output_buffers& buffers, std::size_t pending) {
+        if (pending < piece_size) {
+            return pending;
+        }
+        const std::size_t ready = pending - pending % write_size;
+        char* const data = buffers.current();
+        if (!concurrent_) {
+            errno = 0;
+            if (!out_.write(data, static_cast<std::streamsize>(ready))) {
+                failed(errno);
+            }
+            std::memmove(data, data + ready, pending - ready);
+            return pending - ready;
+        }
+        if (writer_) {
+            finish_writing();
+        } else {
+            writer_.emplace(out_);
+        }
+        std::memcpy(buffers.other(), data + ready, pending - ready);
+        if (ok_) {
+            writer_->write(data, ready);
+        }
+        buffers.swap();
+        return pending - ready;
+    }
+
+    // Waits for the piece being written, and stops the writer.
+    void finish() {
+        if (writer_) {
+            finish_writing();
+            writer_.reset();
+        }
+    }
+
+  private:
+    void finish_writing() {
+        if (!writer_->wait()) {
+            failed(writer_->error());
+        }
+    }
+
+    void failed(int error) {
+        if (ok_) {
+            ok_ = false;
+            error_ = error;
+        }
+    }
+
+    std::ostream& out_;
+    bool concurrent_;
+    bool ok_;
+    int error_ = 0;
+    std::optional<background_writer> writer_;
+};
 
 }  // namespace
 
@@ -233,24 +328,38 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     in.unsetf(std::ios_base::skipws);
 
     // Zeroed so that the copies past the end of the data read defined bytes.
-    std::array<char, input_size> input{};
-    std::array<char, output_size> output;
-    output[0] = '"';
+    const auto input = std::make_unique<std::array<char, input_size>>();
+    output_buffers buffers;
+    output_sender sender(in, out);
+    int read_error = 0;
+    buffers.current()[0] = '"';
     std::size_t pending = 1;
     for (;;) {
-        const std::size_t size = read_block(in, input.data());
+        const std::size_t size = read_block(in, input->data(), read_error);
         if (size == 0) {
             break;
         }
         // A failed output still lets the input be read to its end.
-        if (out) {
-            pending += encode_block(input.data(), size, output.data() + pending);
-            pending = write_whole_pieces(out, output.data(), pending);
+        if (sender.ok()) {
+            pending += encode_block(input->data(), size, buffers.current() + pending);
+            pending = sender.send_pieces(buffers, pending);
         }
     }
+    sender.finish();
 
+    char* const output = buffers.current();
     output[pending++] = '"';
     output[pending++] = '\n';
-    out.write(output.data(), static_cast<std::streamsize>(pending));
+    if (sender.ok()) {
+        out.write(output, static_cast<std::streamsize>(pending));
+    }
+    // errno tells the caller what went wrong: the output's failure first.
+    if (!sender.ok()) {
+        if (sender.error() != 0) {
+            errno = sender.error();
+        }
+    } else if (in.bad() && out) {
+        errno = read_error;
+    }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -89,7 +90,11 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     std::ostream& out = out_name != nullptr ? static_cast<std::ostream&>(out_file) : std::cout;
 
     errno = 0;
-    encode_literal(in, out);
+    try {
+        encode_literal(in, out);
+    } catch (const std::bad_alloc&) {
+        return report(program, in_label, reason(ENOMEM));
+    }
     const int encode_error = errno;
 
     int status = 0;

@@ -241,6 +241,11 @@ if [ -w /dev/full ] && [ "$windows" = 0 ]; then
     expect "standard output full" 1 "" "$name: standard output: No space left on device$eol"
     run text /dev/full
     expect "output file full" 1 "" "$name: /dev/full: No space left on device$eol"
+    # Megabytes of output are written on a second thread; its failure is
+    # reported the same way.
+    head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 70 >large
+    run large /dev/full
+    expect "output file full, large input" 1 "" "$name: /dev/full: No space left on device$eol"
     "${launcher[@]}" "$program" --help >/dev/full 2>err
     status=$?
     expect "usage to a full standard output" 1 "" "$name: standard output: No space left on device$eol"
@@ -251,6 +256,10 @@ fi
 "${launcher[@]}" "$program" text >&- 2>err
 status=$?
 expect "standard output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+head -c 3000000 /dev/zero | tr '\0' 'y' | fold -w 70 >large
+"${launcher[@]}" "$program" large >&- 2>err
+status=$?
+expect "standard output closed, large input" 1 "" "$name: standard output: Bad file descriptor$eol"
 
 # --- The same file as input and output ---------------------------------------
 same_file() {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <ios>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -179,6 +181,132 @@ TEST(EncodeLiteral, FailedOutputStillReadsWholeInput) {
     in.clear();
     EXPECT_EQ(in.tellg(), std::streampos(100006));
     EXPECT_EQ(out.str(), "");
+}
+
+// Several megabytes of numbered lines with every kind of escape, and their
+// encoding: enough output for many pieces, each line telling where it belongs.
+struct numbered_lines {
+    std::string input;
+    std::string expected = "\"";
+    numbered_lines() {
+        for (int line = 0; input.size() < 5 * 1024 * 1024; ++line) {
+            const std::string number = std::to_string(line);
+            input += "line " + number + ": \"it's\"\t\\\r\v\n";
+            expected += "line " + number + ": \\\"it\\'s\\\"\\t\\\\\\r\"\n\"\\v\\n\"\n\"";
+        }
+        expected += "\"\n";
+    }
+};
+
+// Where two long texts first differ (their common length if one is the start
+// of the other); compared this way, a failure does not print megabytes.
+std::size_t first_difference(const std::string& a, const std::string& b) {
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+        a.begin());
+}
+
+// Untied streams have their output written on a second thread; an input tied
+// to its output has it written directly. Both give the same bytes in order.
+TEST(EncodeLiteral, ManyPiecesOfOutputComeOutInOrder) {
+    const numbered_lines lines;
+    const std::string untied = encode(lines.input);
+    EXPECT_EQ(first_difference(untied, lines.expected), lines.expected.size());
+    EXPECT_EQ(untied.size(), lines.expected.size());
+
+    std::istringstream in(lines.input);
+    std::ostringstream out;
+    in.tie(&out);
+    encode_literal(in, out);
+    EXPECT_EQ(first_difference(out.str(), lines.expected), lines.expected.size());
+    EXPECT_EQ(out.str().size(), lines.expected.size());
+}
+
+// Takes `room` bytes, then fails as a full disk does.
+class full_buffer : public std::streambuf {
+  public:
+    explicit full_buffer(std::size_t room) : room_(room) {}
+    std::size_t taken() const { return taken_; }
+
+  protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override {
+        const std::size_t take = std::min(room_ - taken_, static_cast<std::size_t>(size));
+        taken_ += take;
+        if (take < static_cast<std::size_t>(size)) {
+            errno = ENOSPC;
+        }
+        return static_cast<std::streamsize>(take);
+    }
+    int_type overflow(int_type byte) override {
+        return xsputn(nullptr, 1) == 1 ? byte : traits_type::eof();
+    }
+
+  private:
+    std::size_t room_;
+    std::size_t taken_ = 0;
+};
+
+// A write that fails, on the second thread or not, leaves the output bad and
+// its errno for the caller, and the input is still read to its end.
+TEST(EncodeLiteral, OutputThatFillsUpLeavesErrno) {
+    const numbered_lines lines;
+    for (const bool tied : {false, true}) {
+        full_buffer full(1024 * 1024 + 3);
+        std::ostream out(&full);
+        std::istringstream in(lines.input);
+        if (tied) {
+            in.tie(&out);
+        }
+        errno = 0;
+        encode_literal(in, out);
+        EXPECT_EQ(errno, ENOSPC) << "tied " << tied;
+        EXPECT_TRUE(out.bad()) << "tied " << tied;
+        EXPECT_TRUE(in.eof()) << "tied " << tied;
+        EXPECT_EQ(full.taken(), 1024 * 1024 + 3) << "tied " << tied;
+    }
+}
+
+TEST(EncodeLiteral, ExceptionFromOutputReachesCaller) {
+    const numbered_lines lines;
+    full_buffer full(1024 * 1024);
+    std::ostream out(&full);
+    out.exceptions(std::ios_base::badbit);
+    std::istringstream in(lines.input);
+    EXPECT_THROW(encode_literal(in, out), std::ios_base::failure);
+}
+
+// Gives its text, then fails as a disk with a bad sector does.
+class failing_buffer : public std::streambuf {
+  public:
+    explicit failing_buffer(std::string text) : text_(std::move(text)) {
+        setg(&text_[0], &text_[0], &text_[0] + text_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        errno = EIO;
+        throw std::ios_base::failure("read error");
+    }
+
+  private:
+    std::string text_;
+};
+
+// The output holds the literals of the blocks read whole before the error.
+TEST(EncodeLiteral, ReadErrorLeavesErrnoAndWhatWasRead) {
+    const numbered_lines lines;
+    failing_buffer failing(lines.input);
+    std::istream in(&failing);
+    std::ostringstream out;
+    errno = 0;
+    encode_literal(in, out);
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_TRUE(out.good());
+    const std::string written = out.str();
+    const std::size_t common = first_difference(written, lines.expected);
+    EXPECT_GT(common, lines.expected.size() - 6 * 64 * 1024);
+    EXPECT_EQ(written.substr(common), "\"\n");
 }
 
 }  // namespace
