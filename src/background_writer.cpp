@@ -25,9 +25,9 @@ background_writer::~background_writer() {
     thread_.join();
 }
 
-bool background_writer::wait() {
+bool background_writer::wait_until_in_hand(std::size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return piece_ == nullptr; });
+    changed_.wait(lock, [this, count] { return in_hand_ <= count; });
     if (exception_) {
         std::rethrow_exception(std::exchange(exception_, nullptr));
     }
@@ -36,52 +36,64 @@ bool background_writer::wait() {
 
 void background_writer::write(const char* data, std::size_t size) {
     if (!thread_.joinable()) {
-        write_now(data, size);
+        if (!failed_) {
+            record(write_piece(piece{data, size}));
+        }
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        piece_ = data;
-        size_ = size;
+        pieces_[(first_ + in_hand_) % capacity] = piece{data, size};
+        ++in_hand_;
     }
     changed_.notify_all();
 }
 
-// The thread: writes each piece handed over, until told to stop. A piece in
-// hand when it is told to stop is written first.
+// The thread: writes the pieces handed over, first come first written, until
+// told to stop. Pieces in hand when it is told to stop are written first.
 void background_writer::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return piece_ != nullptr || stopping_; });
-        if (piece_ == nullptr) {
+        changed_.wait(lock, [this] { return in_hand_ != 0 || stopping_; });
+        if (in_hand_ == 0) {
             return;
         }
-        const char* data = piece_;
-        const std::size_t size = size_;
-        lock.unlock();
-        write_now(data, size);
-        lock.lock();
-        piece_ = nullptr;
+        const piece next = pieces_[first_];
+        if (!failed_) {
+            lock.unlock();
+            outcome result = write_piece(next);
+            lock.lock();
+            record(std::move(result));
+        }
+        first_ = (first_ + 1) % capacity;
+        --in_hand_;
         changed_.notify_all();
     }
 }
 
-// Writes one piece, unless a write has failed already, and records a failure.
-// Called with the lock not held; `failed_`, `error_` and `exception_` are
-// read only after `wait` has seen the piece done.
-void background_writer::write_now(const char* data, std::size_t size) {
-    if (failed_) {
-        return;
-    }
+// Writes one piece. Touches nothing of the writer's but the stream, so that
+// it can run without the lock.
+background_writer::outcome background_writer::write_piece(const piece& next) {
+    outcome result;
     try {
         errno = 0;
-        if (!out_.write(data, static_cast<std::streamsize>(size))) {
-            error_ = errno;
-            failed_ = true;
+        if (!out_.write(next.data, static_cast<std::streamsize>(next.size))) {
+            result.failed = true;
+            result.error = errno;
         }
     } catch (...) {
-        error_ = errno;
+        result.failed = true;
+        result.error = errno;
+        result.exception = std::current_exception();
+    }
+    return result;
+}
+
+// Keeps the first failure. Called with the lock held when there is a thread.
+void background_writer::record(outcome result) {
+    if (result.failed && !failed_) {
         failed_ = true;
-        exception_ = std::current_exception();
+        error_ = result.error;
+        exception_ = std::move(result.exception);
     }
 }

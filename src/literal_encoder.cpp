@@ -238,18 +238,23 @@ bool can_write_concurrently(const std::istream& in, const std::ostream& out) {
     return in.tie() == nullptr && out.tie() == nullptr && in.rdbuf() != out.rdbuf();
 }
 
-// Two output buffers: one gathers encoded bytes while the other's piece is
-// being written. Not zeroed, so pages that are never used are never touched.
+// A ring of output buffers: one gathers encoded bytes while the pieces of the
+// others are being written. Not zeroed, so pages that are never used are
+// never touched.
 class output_buffers {
   public:
-    output_buffers() : storage_(new char[2 * output_size]) {}
-    char* current() { return storage_.get() + (second_ ? output_size : 0); }
-    char* other() { return storage_.get() + (second_ ? 0 : output_size); }
-    void swap() { second_ = !second_; }
+    static constexpr std::size_t count = background_writer::capacity + 1;
+
+    output_buffers() : storage_(new char[count * output_size]) {}
+    char* current() { return buffer(current_); }
+    char* next() { return buffer((current_ + 1) % count); }
+    void advance() { current_ = (current_ + 1) % count; }
 
   private:
+    char* buffer(std::size_t index) { return storage_.get() + index * output_size; }
+
     std::unique_ptr<char[]> storage_;  // NOLINT(modernize-avoid-c-arrays): left uninitialised
-    bool second_ = false;
+    std::size_t current_ = 0;
 };
 
 // Sends the output on: each whole piece to a background writer when the
@@ -280,30 +285,32 @@ class output_sender {
             std::memmove(data, data + ready, pending - ready);
             return pending - ready;
         }
+        // The rest moves to the next buffer once the piece it last held has
+        // been written.
         if (writer_) {
-            finish_writing();
+            wait_until_in_hand(background_writer::capacity - 1);
         } else {
             writer_.emplace(out_);
         }
-        std::memcpy(buffers.other(), data + ready, pending - ready);
+        std::memcpy(buffers.next(), data + ready, pending - ready);
         if (ok_) {
             writer_->write(data, ready);
         }
-        buffers.swap();
+        buffers.advance();
         return pending - ready;
     }
 
-    // Waits for the piece being written, and stops the writer.
+    // Waits for the pieces being written, and stops the writer.
     void finish() {
         if (writer_) {
-            finish_writing();
+            wait_until_in_hand(0);
             writer_.reset();
         }
     }
 
   private:
-    void finish_writing() {
-        if (!writer_->wait()) {
+    void wait_until_in_hand(std::size_t count) {
+        if (!writer_->wait_until_in_hand(count)) {
             failed(writer_->error());
         }
     }

@@ -306,7 +306,8 @@ TEST(EncodeLiteral, ReadErrorLeavesErrnoAndWhatWasRead) {
     const std::string written = out.str();
     const std::size_t common = first_difference(written, lines.expected);
     EXPECT_GT(common, lines.expected.size() - 6 * 64 * 1024);
-    EXPECT_EQ(written.substr(common), "\"\n");
+    EXPECT_EQ(written.size(), common + 2);
+    EXPECT_EQ(written.substr(written.size() - 2), "\"\n");
 }
 
 }  // namespace
