@@ -31,11 +31,11 @@
 // reads a block, encodes it into an output buffer large enough for the worst
 // case, and hands what has gathered there to the output in whole pieces of
 // half a megabyte or more. Where the two streams share nothing, a second thread
-// writes each piece while the next is read and encoded, so that reading,
-// encoding and writing overlap; a piece is written at once otherwise. Memory
-// is the input block and two output buffers, whatever the length of the input
-// or of its lines, and output follows input piece by piece, so the encoder
-// can sit in a pipe.
+// writes the pieces while the next ones are read and encoded, so that
+// reading, encoding and writing overlap; a piece is written at once
+// otherwise. Memory is the input block and a ring of three output buffers,
+// whatever the length of the input or of its lines, and output follows input
+// piece by piece, so the encoder can sit in a pipe.
 //
 // Within a block, the bytes are taken in groups of 64. A bit mask marks the
 // special bytes of a group (found with vector comparisons where the processor
