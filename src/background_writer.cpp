@@ -5,7 +5,10 @@
 #include <system_error>
 #include <utility>
 
-background_writer::background_writer(std::ostream& out) : out_(out) {
+background_writer::background_writer(std::ostream& out, bool threaded) : out_(out) {
+    if (!threaded) {
+        return;
+    }
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {

@@ -12,16 +12,16 @@
 // Writes pieces of output to a stream on a thread of its own, in the order
 // they are handed over, so that the caller can read and encode the next
 // pieces while the operating system takes these. Up to `capacity` pieces may
-// be in hand at a time. Where no thread can be started, each piece is written
-// at once on the caller's thread.
+// be in hand at a time. Without a thread (when asked for none, or where none
+// can be started) each piece is written at once on the caller's thread.
 //
-// While a writer lives, only it may use the stream, and nothing the caller
-// uses may share state with the stream (its buffer, a tied stream).
+// While a writer with a thread lives, only it may use the stream, and nothing
+// the caller uses may share state with the stream (its buffer, a tied stream).
 class background_writer {
   public:
     static constexpr std::size_t capacity = 2;
 
-    explicit background_writer(std::ostream& out);
+    background_writer(std::ostream& out, bool threaded);
     background_writer(const background_writer&) = delete;
     background_writer& operator=(const background_writer&) = delete;
     // Waits for the pieces in hand and stops the thread; never throws.

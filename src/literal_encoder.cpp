@@ -257,9 +257,9 @@ class output_buffers {
     std::size_t current_ = 0;
 };
 
-// Sends the output on: each whole piece to a background writer when the
-// streams allow one (started with the first piece, so that a short input
-// never starts a thread), or straight to the stream otherwise.
+// Sends the output on in whole pieces, through a writer with a thread of its
+// own when the streams allow one. The writer is made with the first piece, so
+// that a short input never starts a thread.
 class output_sender {
   public:
     output_sender(std::istream& in, std::ostream& out)
@@ -277,20 +277,12 @@ class output_sender {
         }
         const std::size_t ready = pending - pending % write_size;
         char* const data = buffers.current();
-        if (!concurrent_) {
-            errno = 0;
-            if (!out_.write(data, static_cast<std::streamsize>(ready))) {
-                failed(errno);
-            }
-            std::memmove(data, data + ready, pending - ready);
-            return pending - ready;
-        }
         // The rest moves to the next buffer once the piece it last held has
         // been written.
         if (writer_) {
             wait_until_in_hand(background_writer::capacity - 1);
         } else {
-            writer_.emplace(out_);
+            writer_.emplace(out_, concurrent_);
         }
         std::memcpy(buffers.next(), data + ready, pending - ready);
         if (ok_) {
