@@ -33,8 +33,9 @@
 // half a megabyte or more. Where the two streams share nothing, a second thread
 // writes the pieces while the next ones are read and encoded, so that
 // reading, encoding and writing overlap; a piece is written at once
-// otherwise. Memory is the input block and a ring of three output buffers,
-// whatever the length of the input or of its lines, and output follows input
+// otherwise. Memory is the input block and a ring of three output buffers
+// (one, sized to fit, for an input shorter than a block), whatever the length
+// of the input or of its lines, and output follows input
 // piece by piece, so the encoder can sit in a pipe.
 //
 // Within a block, the bytes are taken in groups of 64. A bit mask marks the
@@ -239,21 +240,29 @@ bool can_write_concurrently(const std::istream& in, const std::ostream& out) {
 }
 
 // A ring of output buffers: one gathers encoded bytes while the pieces of the
-// others are being written. Not zeroed, so pages that are never used are
-// never touched.
+// others are being written. Only the first is made at the start, of the size
+// asked for; the others are made, of full size, when the output first reaches
+// them. Not zeroed, so pages that are never used are never touched.
 class output_buffers {
   public:
     static constexpr std::size_t count = background_writer::capacity + 1;
 
-    output_buffers() : storage_(new char[count * output_size]) {}
-    char* current() { return buffer(current_); }
-    char* next() { return buffer((current_ + 1) % count); }
+    explicit output_buffers(std::size_t first_size) { buffers_[0] = make_buffer(first_size); }
+    char* current() { return buffers_[current_].get(); }
+    char* next() {
+        buffer& next = buffers_[(current_ + 1) % count];
+        if (!next) {
+            next = make_buffer(output_size);
+        }
+        return next.get();
+    }
     void advance() { current_ = (current_ + 1) % count; }
 
   private:
-    char* buffer(std::size_t index) { return storage_.get() + index * output_size; }
+    using buffer = std::unique_ptr<char[]>;  // NOLINT(modernize-avoid-c-arrays): left uninitialised
+    static buffer make_buffer(std::size_t size) { return buffer(new char[size]); }
 
-    std::unique_ptr<char[]> storage_;  // NOLINT(modernize-avoid-c-arrays): left uninitialised
+    std::array<buffer, count> buffers_;
     std::size_t current_ = 0;
 };
 
@@ -328,16 +337,16 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
 
     // Zeroed so that the copies past the end of the data read defined bytes.
     const auto input = std::make_unique<std::array<char, input_size>>();
-    output_buffers buffers;
-    output_sender sender(in, out);
     int read_error = 0;
+    std::size_t size = read_block(in, input->data(), read_error);
+    // An input that ends within its first block, as most do, needs room for
+    // that block's encoding between the quotes, and no more.
+    output_buffers buffers(size < block_size ? 1 + size * max_encoded_size + slack + 2
+                                             : output_size);
+    output_sender sender(in, out);
     buffers.current()[0] = '"';
     std::size_t pending = 1;
-    for (;;) {
-        const std::size_t size = read_block(in, input->data(), read_error);
-        if (size == 0) {
-            break;
-        }
+    for (; size != 0; size = read_block(in, input->data(), read_error)) {
         // A failed output still lets the input be read to its end.
         if (sender.ok()) {
             pending += encode_block(input->data(), size, buffers.current() + pending);

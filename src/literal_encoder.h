@@ -12,12 +12,12 @@
 // input from being read to its end. Returns `out`; when either stream has
 // failed, errno says why (the output's failure first).
 //
-// It works in fixed-size buffers, about 2.5 MiB in all, whatever the length
-// of the input. When neither stream is tied to another and they do not
-// share a stream buffer, a second thread writes `out` while this one reads
-// `in`, once there is more than half a megabyte of output; the two streams
-// must then share no other state. An exception that either stream throws
-// reaches the caller.
+// It works in buffers of bounded size, at most about 2.5 MiB in all whatever
+// the length of the input; an input under 64 KiB takes much less. When
+// neither stream is tied to another and they do not share a stream buffer, a
+// second thread writes `out` while this one reads `in`, once there is more
+// than half a megabyte of output; the two streams must then share no other
+// state. An exception that either stream throws reaches the caller.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
 
 #endif
