@@ -234,6 +234,10 @@ else
     expect_file "unwritable output keeps its contents" readonly "locked"
 fi
 
+# Megabytes of output are written on a second thread; a failure there is
+# reported the same way.
+head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 70 >large
+
 if [ -w /dev/full ] && [ "$windows" = 0 ]; then
     "${launcher[@]}" "$program" text >/dev/full 2>err
     status=$?
@@ -241,9 +245,6 @@ if [ -w /dev/full ] && [ "$windows" = 0 ]; then
     expect "standard output full" 1 "" "$name: standard output: No space left on device$eol"
     run text /dev/full
     expect "output file full" 1 "" "$name: /dev/full: No space left on device$eol"
-    # Megabytes of output are written on a second thread; its failure is
-    # reported the same way.
-    head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 70 >large
     run large /dev/full
     expect "output file full, large input" 1 "" "$name: /dev/full: No space left on device$eol"
     "${launcher[@]}" "$program" --help >/dev/full 2>err
@@ -256,7 +257,6 @@ fi
 "${launcher[@]}" "$program" text >&- 2>err
 status=$?
 expect "standard output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
-head -c 3000000 /dev/zero | tr '\0' 'y' | fold -w 70 >large
 "${launcher[@]}" "$program" large >&- 2>err
 status=$?
 expect "standard output closed, large input" 1 "" "$name: standard output: Bad file descriptor$eol"
