@@ -7,17 +7,22 @@
 // literal per input line. Line feed, carriage return, tab, vertical tab,
 // double quote, apostrophe and backslash are written as C escapes; a line
 // feed or carriage return also ends the output line. Every other byte is
-// copied as it is. The input's skip-whitespace flag is left off. A failed or
-// exhausted input gives the empty literal; a failed output does not stop the
-// input from being read to its end. Returns `out`; when either stream has
-// failed, errno says why (the output's failure first).
+// copied as it is. Returns `out`.
 //
-// It works in buffers of bounded size, at most about 2.5 MiB in all whatever
-// the length of the input; an input under 64 KiB takes much less. When
-// neither stream is tied to another and they do not share a stream buffer, a
-// second thread writes `out` while this one reads `in`, once there is more
-// than half a megabyte of output; the two streams must then share no other
-// state. An exception that either stream throws reaches the caller.
+// The input's skip-whitespace flag is left off. An exhausted or failed input
+// gives the empty literal; at the end of the input the stream is left with
+// eofbit and failbit set. What the input has ready is written out before the
+// encoder waits for more, so it can sit in a pipe or read a terminal.
+//
+// At the first write that fails the encoder stops: nothing more is read or
+// written. When a stream has failed, errno says why: the input's error when
+// a read failed (the output then holds what was read before it, and the
+// closing quote), otherwise the output's. An exception that either stream
+// throws reaches the caller.
+//
+// Nothing is allocated: the buffers are automatic variables, a few hundred
+// KiB of the calling thread's stack. Calls on different threads at once are
+// safe when they use different streams.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
 
 #endif

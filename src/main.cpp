@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <string>
 #include <system_error>
 
@@ -42,10 +41,23 @@ int report(const std::string& program, const char* file, const std::string& why)
     return 1;
 }
 
+// Pushes what the output stream holds through to the operating system (for a
+// file, by closing it) and returns whether every write succeeded. A failure
+// leaves errno set when the last attempt gave a reason.
+bool finish_output(std::ostream& out, std::ofstream* file) {
+    const bool written = static_cast<bool>(out);
+    errno = 0;
+    if (file != nullptr) {
+        file->close();
+    } else {
+        out.flush();
+    }
+    return written && out;
+}
+
 // Flushes standard output and reports a failed write. Returns the exit status.
 int finish_standard_output(const std::string& program, int status) {
-    errno = 0;
-    if (!std::cout.flush()) {
+    if (!finish_output(std::cout, nullptr)) {
         return report(program, standard_output, reason(errno));
     }
     return status;
@@ -57,12 +69,6 @@ int finish_standard_output(const std::string& program, int status) {
 int convert(const std::string& program, const char* in_name, const char* out_name) {
     const char* in_label = in_name != nullptr ? in_name : standard_input;
     const char* out_label = out_name != nullptr ? out_name : standard_output;
-
-    // Checked before anything is opened, so that no file is truncated and no
-    // newly opened file can take the place of a closed standard stream.
-    if (same_nonempty_file(in_name, out_name)) {
-        return report(program, in_label, "input file is output file");
-    }
 
     std::ifstream in_file;
     if (in_name != nullptr) {
@@ -78,6 +84,12 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
             return report(program, in_label, reason(errno));
         }
     }
+    // Checked with the input open, just before the output is opened, so that
+    // a name that only means the input once it is open (/dev/fd/N) is caught
+    // too, and the file is neither truncated nor grown.
+    if (same_nonempty_file(in_name, out_name)) {
+        return report(program, in_label, "input file is output file");
+    }
     std::ofstream out_file;
     if (out_name != nullptr) {
         errno = 0;
@@ -90,28 +102,19 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     std::ostream& out = out_name != nullptr ? static_cast<std::ostream&>(out_file) : std::cout;
 
     errno = 0;
-    try {
-        encode_literal(in, out);
-    } catch (const std::bad_alloc&) {
-        return report(program, in_label, reason(ENOMEM));
-    }
+    encode_literal(in, out);
     const int encode_error = errno;
 
     int status = 0;
     if (in.bad()) {
         status = report(program, in_label, reason(encode_error));
     }
-    if (!out) {
-        return report(program, out_label, reason(encode_error));
-    }
-    errno = 0;
-    if (out_name != nullptr) {
-        out_file.close();
-    } else {
-        out.flush();
-    }
-    if (!out) {
-        return report(program, out_label, reason(errno));
+    // When the encoder's last write failed, closing or flushing tries what is
+    // left once more and gives the output's own reason; the encoder's errno
+    // is the output's only when the input did not fail.
+    if (!finish_output(out, out_name != nullptr ? &out_file : nullptr)) {
+        const int error = errno != 0 ? errno : in.bad() ? 0 : encode_error;
+        status = report(program, out_label, reason(error));
     }
     return status;
 }
@@ -119,6 +122,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    open_standard_streams();
     const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "cquote";
     const std::string program = program_name(invoked);
 

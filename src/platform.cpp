@@ -1,5 +1,16 @@
 #include "platform.h"
 
+std::string program_name(const char* argv0) {
+#ifdef _WIN32
+    const char* const separators = "/\\:";
+#else
+    const char* const separators = "/";
+#endif
+    const std::string path = argv0;
+    const std::string::size_type slash = path.find_last_of(separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 #ifdef _WIN32
 
 #ifndef NOMINMAX
@@ -17,11 +28,9 @@
 
 #include <cstring>
 
-std::string program_name(const char* argv0) {
-    const std::string path = argv0;
-    const std::string::size_type slash = path.find_last_of("/\\:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The C runtime gives every process descriptors 0, 1 and 2 whether or not
+// it was started with standard handles, so no file opened later takes them.
+void open_standard_streams() {}
 
 namespace {
 
@@ -69,14 +78,13 @@ bool same_nonempty_file(const char* input, const char* output) {
 
 #else
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string program_name(const char* argv0) {
-    const std::string path = argv0;
-    const std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+#include <array>
+#include <cerrno>
+#include <cstddef>
 
 namespace {
 
@@ -87,6 +95,19 @@ bool identify(const char* name, int standard_fd, struct stat& status) {
 }
 
 }  // namespace
+
+void open_standard_streams() {
+    const std::array<int, 3> modes = {O_WRONLY, O_RDONLY, O_WRONLY};
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor, which is this one.
+            const int opened = open("/dev/null", modes.at(static_cast<std::size_t>(fd)));
+            if (opened != fd && opened != -1) {
+                close(opened);
+            }
+        }
+    }
+}
 
 bool same_nonempty_file(const char* input, const char* output) {
     struct stat in {};

@@ -9,10 +9,18 @@
 // The program's name for messages: argument 0 without its directories.
 std::string program_name(const char* argv0);
 
+// Makes sure descriptors 0, 1 and 2 are open, on the null device where one
+// was closed, so that no file the program opens takes a standard stream's
+// place. A closed standard output is opened for reading only, so that
+// writing to it still fails; a closed standard input, for writing only.
+void open_standard_streams();
+
 // True when `input` and `output` are one file and that file has content, so
 // that converting it would destroy or endlessly grow it. A null name stands
 // for standard input or standard output. A name that does not exist is never
-// the same file as anything.
+// the same file as anything. Called with the input open, a name that stands
+// for an open descriptor (/dev/fd/N, /proc/self/fd/N) means the file it is
+// open on.
 bool same_nonempty_file(const char* input, const char* output);
 
 #endif

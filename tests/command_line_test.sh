@@ -234,8 +234,8 @@ else
     expect_file "unwritable output keeps its contents" readonly "locked"
 fi
 
-# Megabytes of output are written on a second thread; a failure there is
-# reported the same way.
+# Megabytes of output, many blocks: a failure late in the run is reported
+# the same way.
 head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 70 >large
 
 if [ -w /dev/full ] && [ "$windows" = 0 ]; then
@@ -260,6 +260,85 @@ expect "standard output closed" 1 "" "$name: standard output: Bad file descripto
 "${launcher[@]}" "$program" large >&- 2>err
 status=$?
 expect "standard output closed, large input" 1 "" "$name: standard output: Bad file descriptor$eol"
+
+# --- Endless input to an output that fails -------------------------------------
+# The run ends at the first failed write instead of reading on. On Linux the
+# pipe case needs SIGPIPE ignored, as Windows has none.
+if [ "$windows" = 0 ] && [ -w /dev/full ]; then
+    timeout 60 "${launcher[@]}" "$program" /dev/zero /dev/full >out 2>err
+    status=$?
+    expect "endless input to a full device" 1 "" "$name: /dev/full: No space left on device$eol"
+fi
+(
+    trap '' PIPE
+    yes 2>/dev/null | timeout 60 "${launcher[@]}" "$program" 2>err | head -c 10 >/dev/null
+    exit "${PIPESTATUS[1]}"
+)
+status=$?
+: >out
+expect "endless input to a closed pipe" 1 "" "$name: standard output: Broken pipe$eol"
+
+# --- Output follows input ---------------------------------------------------------
+# A producer that pauses: what it wrote before the pause must be converted
+# before it goes on.
+mkfifo producer
+"${launcher[@]}" "$program" <producer >paused 2>err &
+converter=$!
+exec 5>producer
+printf 'first\n' >&5
+lines want '"first\n"'
+for ((tries = 0; tries < 200; tries++)); do
+    [ "$(cat paused)" = "$want\"" ] && break
+    sleep 0.05
+done
+if [ "$(cat paused)" = "$want\"" ]; then pass; else
+    fail "a pausing producer: the first line was not written before the pause"
+fi
+printf 'second' >&5
+exec 5>&-
+wait "$converter"
+status=$?
+mv paused out
+lines want '"first\n"' '"second"'
+expect "a pausing producer: the whole output" 0 "$want" ""
+
+# --- Closed standard streams --------------------------------------------------
+# A file the program opens never takes the place of a closed standard stream:
+# standard output closed still fails as such, and with standard error closed
+# no message lands in the output file.
+"${launcher[@]}" "$program" text >&- 2>err <&-
+status=$?
+: >out
+expect "standard input and output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+
+# A terminal that hangs up halfway through the input gives a read error after
+# part of the output has been written.
+if [ "$windows" = 1 ]; then
+    skip "terminal read errors: Wine has no terminals"
+elif ! command -v python3 >/dev/null; then
+    skip "terminal read errors: python3 is not installed"
+else
+    hang_up=$(dirname "$0")/hang_up_terminal.py
+    [ "${hang_up#/}" = "$hang_up" ] && hang_up=$OLDPWD/$hang_up
+    printf 'hello "world"\nsecond' >halfway
+    lines partial '"hello \"world\"\n"' '"second"'
+    python3 "$hang_up" halfway halfway.out 20 \
+        bash -c 'exec "$@" >&- 2>&-' - "$program" TERMINAL halfway.out >out 2>err
+    status=$?
+    expect "read error with standard error closed" 1 "" ""
+    expect_file "read error with standard error closed: output holds no message" halfway.out \
+        "$partial"
+
+    # Both streams fail, each for its own reason: the output is limited to
+    # the 1024 bytes written before the hang-up.
+    head -c 1023 /dev/zero | tr '\0' 'x' >halfway
+    python3 "$hang_up" halfway halfway.out 1024 \
+        bash -c 'ulimit -f 1; trap "" XFSZ; exec "$@"' - "$program" TERMINAL halfway.out >out 2>err
+    status=$?
+    terminal=$(sed -n "s/^$name: \(.*\): Input\/output error\$/\1/p" err)
+    expect "read error and full output" 1 "" \
+        "$name: $terminal: Input/output error$eol$name: halfway.out: File too large$eol"
+fi
 
 # --- The same file as input and output ---------------------------------------
 same_file() {
@@ -287,6 +366,21 @@ same_file "standard output opened on the input" notes
 "${launcher[@]}" "$program" <notes >>notes 2>err
 status=$?
 same_file "standard input appended to itself" "standard input"
+# Names that stand for a descriptor mean the input once it is open; the
+# input gets descriptor 3, the first after the standard ones.
+if [ "$windows" = 0 ]; then
+    for descriptor in /proc/self/fd/3 /dev/fd/3; do
+        "${launcher[@]}" "$program" notes "$descriptor" >out 2>err 3<&- 4<&- 5<&- 6<&-
+        status=$?
+        same_file "output $descriptor, the input's descriptor" notes
+    done
+    "${launcher[@]}" "$program" notes /dev/stdin <&- >out 2>err
+    status=$?
+    expect_file "output /dev/stdin with standard input closed: input unchanged" notes "$notes"
+    "${launcher[@]}" "$program" notes /dev/stdout >&- 2>err
+    status=$?
+    expect_file "output /dev/stdout with standard output closed: input unchanged" notes "$notes"
+fi
 if [ "$windows" = 0 ]; then
     ln -s notes symlink
     run notes symlink

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <ios>
@@ -172,19 +173,8 @@ TEST(EncodeLiteral, FailedOrExhaustedInputGivesEmptyLiteral) {
     }
 }
 
-TEST(EncodeLiteral, FailedOutputStillReadsWholeInput) {
-    std::istringstream in(std::string(100000, 'z') + "\n\"end\"");
-    std::ostringstream out;
-    out.setstate(std::ios_base::badbit);
-    encode_literal(in, out);
-    EXPECT_TRUE(in.eof());
-    in.clear();
-    EXPECT_EQ(in.tellg(), std::streampos(100006));
-    EXPECT_EQ(out.str(), "");
-}
-
 // Several megabytes of numbered lines with every kind of escape, and their
-// encoding: enough output for many pieces, each line telling where it belongs.
+// encoding: enough output for many blocks, each line telling where it belongs.
 struct numbered_lines {
     std::string input;
     std::string expected = "\"";
@@ -206,20 +196,94 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
         a.begin());
 }
 
-// Untied streams have their output written on a second thread; an input tied
-// to its output has it written directly. Both give the same bytes in order.
-TEST(EncodeLiteral, ManyPiecesOfOutputComeOutInOrder) {
-    const numbered_lines lines;
-    const std::string untied = encode(lines.input);
-    EXPECT_EQ(first_difference(untied, lines.expected), lines.expected.size());
-    EXPECT_EQ(untied.size(), lines.expected.size());
+// Counts the writes it is given and keeps their bytes.
+class counting_buffer : public std::stringbuf {
+  public:
+    std::size_t writes = 0;
 
+  protected:
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        ++writes;
+        return std::stringbuf::xsputn(data, size);
+    }
+    int_type overflow(int_type byte) override {
+        ++writes;
+        return std::stringbuf::overflow(byte);
+    }
+};
+
+// Input that flows arrives in whole blocks and leaves in writes of about a
+// block each, in order.
+TEST(EncodeLiteral, ManyBlocksComeOutInOrderInFewWrites) {
+    const numbered_lines lines;
     std::istringstream in(lines.input);
-    std::ostringstream out;
-    in.tie(&out);
+    counting_buffer counted;
+    std::ostream out(&counted);
     encode_literal(in, out);
-    EXPECT_EQ(first_difference(out.str(), lines.expected), lines.expected.size());
-    EXPECT_EQ(out.str().size(), lines.expected.size());
+    const std::string written = counted.str();
+    EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
+    EXPECT_EQ(written.size(), lines.expected.size());
+    EXPECT_LE(counted.writes, 2 * lines.input.size() / (64 * 1024) + 2);
+}
+
+// Hands out its chunks one at a time, and notes how much output there was
+// each time the encoder asked for the next one, as a pipe whose writer
+// pauses between chunks would see it.
+class pausing_buffer : public std::streambuf {
+  public:
+    pausing_buffer(std::vector<std::string> chunks, const std::stringbuf& output)
+        : chunks_(std::move(chunks)), output_(output) {}
+    std::vector<std::string> seen;  // the output when each chunk was asked for
+
+  protected:
+    int_type underflow() override {
+        if (gptr() != nullptr && gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        seen.push_back(output_.str());
+        if (next_ == chunks_.size()) {
+            return traits_type::eof();
+        }
+        std::string& chunk = chunks_[next_++];
+        setg(&chunk[0], &chunk[0], &chunk[0] + chunk.size());
+        return traits_type::to_int_type(chunk[0]);
+    }
+
+  private:
+    std::vector<std::string> chunks_;
+    std::size_t next_ = 0;
+    const std::stringbuf& output_;
+};
+
+// Before the encoder waits for more input, everything read so far is out.
+TEST(EncodeLiteral, OutputFollowsInputThatPauses) {
+    std::stringbuf written;
+    std::ostream out(&written);
+    pausing_buffer pausing({"first line\n", "sec", "ond\n", std::string(100000, 'z')}, written);
+    std::istream in(&pausing);
+    encode_literal(in, out);
+    const std::vector<std::string> expected = {
+        "\"",
+        "\"first line\\n\"\n\"",
+        "\"first line\\n\"\n\"sec",
+        "\"first line\\n\"\n\"second\\n\"\n\"",
+        "\"first line\\n\"\n\"second\\n\"\n\"" + std::string(100000, 'z'),
+    };
+    ASSERT_EQ(pausing.seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(pausing.seen[i], expected[i]) << "when chunk " << i << " was asked for";
+    }
+    EXPECT_EQ(written.str(), expected.back() + "\"\n");
+}
+
+// An output that has failed before the call: nothing is read or written.
+TEST(EncodeLiteral, FailedOutputReadsNothing) {
+    std::istringstream in("not read");
+    std::ostringstream out;
+    out.setstate(std::ios_base::badbit);
+    encode_literal(in, out);
+    EXPECT_EQ(in.tellg(), std::streampos(0));
+    EXPECT_EQ(out.str(), "");
 }
 
 // Takes `room` bytes, then fails as a full disk does.
@@ -246,24 +310,50 @@ class full_buffer : public std::streambuf {
     std::size_t taken_ = 0;
 };
 
-// A write that fails, on the second thread or not, leaves the output bad and
-// its errno for the caller, and the input is still read to its end.
-TEST(EncodeLiteral, OutputThatFillsUpLeavesErrno) {
-    const numbered_lines lines;
-    for (const bool tied : {false, true}) {
-        full_buffer full(1024 * 1024 + 3);
-        std::ostream out(&full);
-        std::istringstream in(lines.input);
-        if (tied) {
-            in.tie(&out);
+// Gives `size` bytes of "y\n", a block at a time, as `yes` would through a
+// pipe; so much that reading it all after a failure would show.
+class endless_buffer : public std::streambuf {
+  public:
+    explicit endless_buffer(std::size_t size) : left_(size) {
+        for (std::size_t i = 0; i < chunk_.size(); i += 2) {
+            chunk_[i] = 'y';
+            chunk_[i + 1] = '\n';
         }
-        errno = 0;
-        encode_literal(in, out);
-        EXPECT_EQ(errno, ENOSPC) << "tied " << tied;
-        EXPECT_TRUE(out.bad()) << "tied " << tied;
-        EXPECT_TRUE(in.eof()) << "tied " << tied;
-        EXPECT_EQ(full.taken(), 1024 * 1024 + 3) << "tied " << tied;
     }
+    std::size_t handed_out = 0;
+
+  protected:
+    int_type underflow() override {
+        if (left_ == 0) {
+            return traits_type::eof();
+        }
+        const std::size_t size = std::min(left_, chunk_.size());
+        left_ -= size;
+        handed_out += size;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::array<char, 8192> chunk_{};
+    std::size_t left_;
+};
+
+// At the first write that fails the encoder stops reading, and errno says
+// why, however much input there is.
+TEST(EncodeLiteral, FailedWriteStopsTheRun) {
+    const std::size_t gigabyte = std::size_t{1} << 30;
+    endless_buffer endless(gigabyte);
+    full_buffer full(100000);
+    std::istream in(&endless);
+    std::ostream out(&full);
+    errno = 0;
+    encode_literal(in, out);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(out.bad());
+    EXPECT_FALSE(in.eof());
+    EXPECT_EQ(full.taken(), 100000U);
+    EXPECT_LT(endless.handed_out, std::size_t{1} << 20);
 }
 
 TEST(EncodeLiteral, ExceptionFromOutputReachesCaller) {
@@ -292,7 +382,8 @@ class failing_buffer : public std::streambuf {
     std::string text_;
 };
 
-// The output holds the literals of the blocks read whole before the error.
+// The output holds the literals of everything read before the error, and the
+// closing quote; errno is the read's.
 TEST(EncodeLiteral, ReadErrorLeavesErrnoAndWhatWasRead) {
     const numbered_lines lines;
     failing_buffer failing(lines.input);
@@ -304,10 +395,8 @@ TEST(EncodeLiteral, ReadErrorLeavesErrnoAndWhatWasRead) {
     EXPECT_EQ(errno, EIO);
     EXPECT_TRUE(out.good());
     const std::string written = out.str();
-    const std::size_t common = first_difference(written, lines.expected);
-    EXPECT_GT(common, lines.expected.size() - 6 * 64 * 1024);
-    EXPECT_EQ(written.size(), common + 2);
-    EXPECT_EQ(written.substr(written.size() - 2), "\"\n");
+    EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
+    EXPECT_EQ(written.size(), lines.expected.size());
 }
 
 }  // namespace
