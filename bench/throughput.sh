@@ -4,9 +4,12 @@
 # Usage: bench/throughput.sh PATH_TO_CQUOTE [RUNS] [SIZE_MIB]
 #
 # Makes a text corpus (prose and code, SIZE_MIB MiB, default 256) in a
-# temporary folder, then prints the median time of RUNS runs (default 9) of
+# temporary folder, then prints the median wall time and processor time of
+# RUNS runs (default 9) of
 #   file to file:  cquote in out          against  dd if=in of=out bs=64K
 #   through pipes: cat in | cquote > out  against  cat in | cat > out
+#   small files:   cquote on a 4 KiB file 200 times in a shell loop, against
+#                  cat in the same loop
 # and their ratios, and cquote's peak resident memory for the corpus, for a
 # 1 MiB input and for an input that is one single line of SIZE_MIB MiB.
 # It builds nothing; it needs GNU time (/usr/bin/time) for the memory figures.
@@ -24,6 +27,7 @@ trap 'rm -rf "$work"' EXIT
 target=$((size_mib * 1024 * 1024))
 make_corpus "$work/corpus" "$target"
 head -c $((1024 * 1024)) "$work/corpus" >"$work/small"
+head -c 4096 "$work/corpus" >"$work/4k"
 tr -d '\n\r' <"$work/corpus" >"$work/one-line"
 
 # --- Timing ------------------------------------------------------------------
@@ -79,6 +83,8 @@ echo "corpus: $size_mib MiB of text, $(wc -l <"$in") lines," \
     "median of $runs runs"
 pair "file to file" "'$cquote' '$in' '$out'" "dd if='$in' of='$out' bs=64K status=none"
 pair "through pipes" "cat '$in' | '$cquote' > '$out'" "cat '$in' | cat > '$out'"
+pair "small files" "for i in \$(seq 200); do '$cquote' '$work/4k' > '$out'; done" \
+    "for i in \$(seq 200); do cat '$work/4k' > '$out'; done"
 
 # --- Memory ------------------------------------------------------------------
 peak_kib() { /usr/bin/time -f %M "$cquote" "$1" "$out" 2>&1 >/dev/null | tail -n 1; }

@@ -1,7 +1,8 @@
 // libFuzzer target for encode_literal. For every input it checks that the
 // output is well formed C string-literal lines, that decoding their escapes
 // gives back the input exactly, and that the output does not depend on how
-// the input stream hands out its bytes.
+// the input stream hands out its bytes or on which of the block encoders
+// (portable, SSE2, AVX2) does the work.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +12,9 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "block_encoder.h"
 #include "literal_encoder.h"
 #include "trickle_buffer.h"
 
@@ -115,6 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     encode_literal(trickle, trickle_out);
     if (trickle_out.str() != output) {
         fail("the output depends on how the input arrives", input);
+    }
+
+    // Between the quotes, the output is the block encoders' work.
+    const std::string body = output.substr(1, output.size() - 3);
+    for (const auto encoder : {encode_block_portable, encode_block_sse2, encode_block_avx2}) {
+        if (encoder == encode_block_avx2 && !has_avx2_encoder()) {
+            continue;
+        }
+        std::vector<char> block(input.begin(), input.end());
+        block.resize(size + block_slack);
+        std::vector<char> encoded(max_encoded_size * size + block_slack);
+        const std::size_t length = encoder(block.data(), size, encoded.data());
+        if (std::string(encoded.data(), length) != body) {
+            fail("the block encoders do not agree", input);
+        }
     }
     return 0;
 }

@@ -130,17 +130,25 @@ constexpr std::size_t next_byte = 0;
 constexpr std::size_t specials_done = 1;
 constexpr std::size_t line_ends_done = 2;
 
+// Copies a whole group from `from` to `to`.
+using group_copy = void (*)(char* to, const unsigned char* from);
+
+CQUOTE_ALWAYS_INLINE void copy_group(char* to, const unsigned char* from) {
+    std::memcpy(to, from, group_size);
+}
+
 // Copies the run of ordinary bytes before the lowest special byte of
 // `specials` (the rest of the group when there is none) to `next`, writes the
 // encoding of that special byte after it, clears its bit, and returns where
 // the output goes on. `inside` is 1 for a special byte and 0 at the end of
 // the group, where nothing is added.
+template <group_copy copy>
 CQUOTE_ALWAYS_INLINE char* put_run(const unsigned char* group, std::uint64_t& specials,
                                    std::uint64_t line_ends, group_position& at, char* group_out,
                                    char* next) {
     const std::size_t special = lowest_bit_or_end(specials);
     specials &= specials - 1;
-    std::memcpy(next, group + at[next_byte], group_size);
+    copy(next, group + at[next_byte]);
     // At the end of the group this reads the first byte after it, which is
     // there (the next group, or slack), and writes nothing that is kept.
     std::memcpy(next + (special - at[next_byte]), encodings[group[special]].data(),
@@ -155,14 +163,15 @@ CQUOTE_ALWAYS_INLINE char* put_run(const unsigned char* group, std::uint64_t& sp
 // Encodes the group of 64 bytes at `group`, whose special bytes are the set
 // bits of `specials` and whose line ends those of `line_ends`. Returns the
 // end of what it wrote.
+template <group_copy copy>
 CQUOTE_ALWAYS_INLINE char* encode_group(const unsigned char* group, std::uint64_t specials,
                                         std::uint64_t line_ends, char* out) {
     group_position at{};
     char* next = out;
     while (specials != 0) {
-        next = put_run(group, specials, line_ends, at, out, next);
+        next = put_run<copy>(group, specials, line_ends, at, out, next);
     }
-    return put_run(group, specials, line_ends, at, out, next);
+    return put_run<copy>(group, specials, line_ends, at, out, next);
 }
 
 // Pads the block to whole groups with bytes that are copied as they are, and
@@ -187,9 +196,10 @@ std::uint64_t special_mask_portable(const unsigned char* group, std::uint64_t& l
 }
 
 // Encodes the block group by group, marking each group's special bytes with
-// `special_mask`. Inlined into each encoder, so that the mask is computed with
-// that encoder's instructions.
-template <std::uint64_t (*special_mask)(const unsigned char*, std::uint64_t&)>
+// `special_mask` and copying with `copy`. Inlined into each encoder, so that
+// all of it is compiled for that encoder's instructions.
+template <std::uint64_t (*special_mask)(const unsigned char*, std::uint64_t&),
+          group_copy copy = copy_group>
 CQUOTE_ALWAYS_INLINE std::size_t encode_groups(char* in, std::size_t size, char* out) {
     const std::size_t padding = pad_to_groups(in, size);
     const auto* group = reinterpret_cast<const unsigned char*>(in);
@@ -198,7 +208,7 @@ CQUOTE_ALWAYS_INLINE std::size_t encode_groups(char* in, std::size_t size, char*
     for (; group != end; group += group_size) {
         std::uint64_t line_ends = 0;
         const std::uint64_t specials = special_mask(group, line_ends);
-        written = encode_group(group, specials, line_ends, written);
+        written = encode_group<copy>(group, specials, line_ends, written);
     }
     return static_cast<std::size_t>(written - out) - padding;
 }
@@ -288,10 +298,19 @@ CQUOTE_TARGET_AVX2 std::uint64_t special_mask_avx2(const unsigned char* group,
     return bits(_mm256_or_si256(low_ends, low_escaped), _mm256_or_si256(high_ends, high_escaped));
 }
 
+// A whole group in two moves of 32 bytes; left to itself the compiler makes
+// four of 16 for a processor it does not know.
+CQUOTE_TARGET_AVX2 inline void copy_group_avx2(char* to, const unsigned char* from) {
+    const auto* source = reinterpret_cast<const __m256i*>(from);
+    auto* target = reinterpret_cast<__m256i*>(to);
+    _mm256_storeu_si256(target, _mm256_loadu_si256(source));
+    _mm256_storeu_si256(target + 1, _mm256_loadu_si256(source + 1));
+}
+
 }  // namespace
 
 CQUOTE_TARGET_AVX2 std::size_t encode_block_avx2(char* in, std::size_t size, char* out) {
-    return encode_groups<special_mask_avx2>(in, size, out);
+    return encode_groups<special_mask_avx2, copy_group_avx2>(in, size, out);
 }
 
 bool has_avx2_encoder() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -24,7 +25,11 @@ namespace {
 
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 constexpr std::size_t input_size = block_size + block_slack;
-constexpr std::size_t output_size = max_encoded_size * block_size + block_slack;
+// While input flows, output leaves in whole multiples of this size, so that
+// writes to a file start and end on page boundaries, as a file system takes
+// them fastest; the rest waits in the buffer for the next write.
+constexpr std::size_t write_size = std::size_t{64} * 1024;
+constexpr std::size_t output_size = write_size + max_encoded_size * block_size + block_slack;
 
 // Takes up to `size` bytes that the input has ready, without waiting for
 // more, into `block`; returns how many. Saves errno in `error` when the read
@@ -70,6 +75,20 @@ bool send(std::ostream& out, const char* data, std::size_t& pending, bool flush,
     return true;
 }
 
+// Writes the whole multiples of `write_size` among the `pending` bytes at
+// `data` and moves the rest to the start. Returns false when the output has
+// failed, saving errno in `error`.
+bool send_whole_writes(std::ostream& out, char* data, std::size_t& pending, int& error) {
+    std::size_t ready = pending - pending % write_size;
+    const std::size_t rest = pending - ready;
+    if (!send(out, data, ready, false, error)) {
+        return false;
+    }
+    std::memmove(data, data + pending - rest, rest);
+    pending = rest;
+    return true;
+}
+
 }  // namespace
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out) {
@@ -99,7 +118,7 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
             }
         }
         if (pending + max_encoded_size * size + block_slack > output.size()) {
-            written = send(out, output.data(), pending, false, write_error);
+            written = send_whole_writes(out, output.data(), pending, write_error);
             if (!written) {
                 break;
             }

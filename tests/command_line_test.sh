@@ -306,10 +306,14 @@ expect "a pausing producer: the whole output" 0 "$want" ""
 # A file the program opens never takes the place of a closed standard stream:
 # standard output closed still fails as such, and with standard error closed
 # no message lands in the output file.
-"${launcher[@]}" "$program" text >&- 2>err <&-
-status=$?
-: >out
-expect "standard input and output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+if [ "$windows" = 1 ]; then
+    skip "standard input and output closed: Wine's own descriptors take their place before the program starts"
+else
+    "${launcher[@]}" "$program" text >&- 2>err <&-
+    status=$?
+    : >out
+    expect "standard input and output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+fi
 
 # A terminal that hangs up halfway through the input gives a read error after
 # part of the output has been written.
