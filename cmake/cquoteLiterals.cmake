@@ -39,59 +39,49 @@
 # The policies this file is written for, whatever the calling project's
 # cmake_minimum_required: the function records them where it is defined.
 cmake_policy(PUSH)
-cmake_policy(VERSION 3.21...3.25)
+cmake_policy(VERSION 3.20...3.25)
 
-# Sets out_command and out_depends to the cquote that converts, as a command
-# and as what the conversions depend on.
-function(_cquote_converter out_command out_depends)
-  if(NOT CMAKE_CROSSCOMPILING)
-    set("${out_command}" cquote::cquote PARENT_SCOPE)
-    set("${out_depends}" cquote::cquote PARENT_SCOPE)
-    return()
+# Sets out_converter to the cquote that converts for target: a target name or
+# a path.
+function(_cquote_converter target out_converter)
+  set(converter cquote::cquote)
+  if(CMAKE_CROSSCOMPILING)
+    # The installed package records the system it was built for.
+    get_target_property(built_for cquote::cquote CQUOTE_BUILT_FOR)
+    if(CQUOTE_EXECUTABLE
+       OR NOT built_for STREQUAL "${CMAKE_HOST_SYSTEM_NAME}-${CMAKE_HOST_SYSTEM_PROCESSOR}")
+      find_program(CQUOTE_EXECUTABLE cquote
+        PATHS ENV PATH NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+        DOC "cquote for the build machine, which converts the text files of a cross build")
+      if(NOT CQUOTE_EXECUTABLE)
+        message(FATAL_ERROR "cquote_add_literals(${target} ...): a cross build converts "
+          "with a cquote for this machine, and cquote::cquote is built for the target. "
+          "Set CQUOTE_EXECUTABLE to a cquote built for this machine (none was found on PATH).")
+      endif()
+      set(converter "${CQUOTE_EXECUTABLE}")
+    endif()
   endif()
-  # The installed package records the system it was built for.
-  get_target_property(built_for cquote::cquote CQUOTE_BUILT_FOR)
-  if(NOT CQUOTE_EXECUTABLE
-     AND built_for STREQUAL "${CMAKE_HOST_SYSTEM_NAME}-${CMAKE_HOST_SYSTEM_PROCESSOR}")
-    set("${out_command}" cquote::cquote PARENT_SCOPE)
-    set("${out_depends}" cquote::cquote PARENT_SCOPE)
-    return()
-  endif()
-  find_program(CQUOTE_EXECUTABLE cquote
-    PATHS ENV PATH NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
-    DOC "cquote for the build machine, which converts the text files of a cross build")
-  if(NOT CQUOTE_EXECUTABLE)
-    message(FATAL_ERROR
-      "cquote_add_literals: this is a cross build, and the cquote it builds runs only "
-      "on the target. Set CQUOTE_EXECUTABLE to a cquote built for this machine "
-      "(none was found on PATH).")
-  endif()
-  set("${out_command}" "${CQUOTE_EXECUTABLE}" PARENT_SCOPE)
-  set("${out_depends}" "${CQUOTE_EXECUTABLE}" PARENT_SCOPE)
+  set("${out_converter}" "${converter}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_path to the absolute path of file, and out_name to its include
 # name, as described above. Stops configuring when the file is neither on
 # disk nor generated.
 function(_cquote_resolve file target out_path out_name)
-  set(candidates "")
   if(IS_ABSOLUTE "${file}")
-    list(APPEND candidates "${file}")
+    set(path "${file}")
   else()
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
     # A custom command's relative OUTPUT lies in the binary folder.
-    list(APPEND candidates "${CMAKE_CURRENT_SOURCE_DIR}/${file}"
-      "${CMAKE_CURRENT_BINARY_DIR}/${file}")
-  endif()
-  set(path "")
-  foreach(candidate IN LISTS candidates)
-    cmake_path(NORMAL_PATH candidate)
-    get_source_file_property(generated "${candidate}" GENERATED)
-    if(generated OR (EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}"))
-      set(path "${candidate}")
-      break()
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/${file}")
+    get_source_file_property(generated "${output}" GENERATED)
+    if(NOT EXISTS "${path}" AND generated)
+      set(path "${output}")
     endif()
-  endforeach()
-  if(path STREQUAL "")
+  endif()
+  cmake_path(NORMAL_PATH path)
+  get_source_file_property(generated "${path}" GENERATED)
+  if(NOT generated AND (NOT EXISTS "${path}" OR IS_DIRECTORY "${path}"))
     message(FATAL_ERROR "cquote_add_literals(${target} ...): ${file}: no such file in "
       "${CMAKE_CURRENT_SOURCE_DIR}, and no custom command generates it")
   endif()
@@ -137,7 +127,7 @@ function(cquote_add_literals target)
     message(FATAL_ERROR
       "cquote_add_literals: ${target} is an INTERFACE library, so its scope is INTERFACE")
   endif()
-  _cquote_converter(converter converter_depends)
+  _cquote_converter("${target}" converter)
 
   # The cquote built in this tree differs from one configuration to the next:
   # a folder per configuration keeps a switch of configuration from
@@ -177,7 +167,7 @@ function(cquote_add_literals target)
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_folder}"
       COMMAND "${converter}" "${path}" "${output}.tmp"
       COMMAND "${CMAKE_COMMAND}" -E rename "${output}.tmp" "${output}"
-      DEPENDS "${path}" "${converter_depends}"
+      DEPENDS "${path}" "${converter}"
       COMMENT "Converting ${name} to C string literals for ${target}"
       VERBATIM)
     list(APPEND generated "${output}")

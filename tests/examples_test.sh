@@ -219,6 +219,7 @@ app_2           text/poem.txt
 app_3           text/poem.txt
 absolute        text/poem.txt
 generated       text/made.in
+generated_here  text/made.in
 a/from_a        shared/x.txt
 b/from_b        shared/x.txt
 from_assets     assets/poem.txt
