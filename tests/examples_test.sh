@@ -3,8 +3,8 @@
 # examples and a table of consumer projects against it, as users would, with
 # the Unix Makefiles and the Ninja generators: through find_package,
 # add_subdirectory and FetchContent, the shapes of tests/consumer (one file in
-# several targets, ../ inputs from two folders, absolute and generated inputs,
-# a call from another folder, PUBLIC and INTERFACE), Ninja Multi-Config,
+# several targets, ../../ inputs from two folders, absolute and generated
+# inputs, a call from another folder, PUBLIC and INTERFACE), Ninja Multi-Config,
 # MinGW cross builds that convert with this machine's cquote, the Make
 # example with a spaced file name and the Meson example. Each program must
 # print its embedded file byte for byte, and again after the file has
@@ -175,29 +175,34 @@ tree_example() {
 }
 
 # --- The consumer project: every shape, with the package or the tree ----------
-# consumer GENERATOR package|tree
+# consumer GENERATOR package|tree: tests/consumer, whose project embeds a file
+# of the folder beside it, built in a folder beside both.
 consumer() {
-    local src=$work/$row-src bin=$work/$row-build how=() round listing
-    cp -R "$source_dir/tests/consumer" "$src"
+    local top=$work/$row src=$work/$row/project bin=$work/$row/build how=() round listing
+    cp -R "$source_dir/tests/consumer" "$top"
     [ "$2" = tree ] && how=(-DCQUOTE_TREE="$source_dir") || how=(-DCMAKE_PREFIX_PATH="$prefix")
-    listing=$(cd "$src" && find . | sort)
+    listing=$(cd "$top" && find . | sort)
     step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" "${how[@]}" || return
     # One file in four targets, and one shared file in two folders: a
     # parallel build from clean never races.
     for round in 1 2 3; do
         step "parallel build $round" "$cmake" --build "$bin" --parallel 16 || return
-        check_consumer "$src" "$bin" "build $round"
+        check_consumer "$top" "$bin" "build $round"
         [ $round = 3 ] || step "clean $round" "$cmake" --build "$bin" --target clean || return
     done
-    if [ "$(cd "$src" && find . | sort)" = "$listing" ]; then pass; else
-        fail "the build wrote into the source folder: $(cd "$src" && find . | sort | comm -13 <(echo "$listing") -)"
+    if [ "$(cd "$top" && find . -path ./build -prune -o -print | sort)" = "$listing" ]; then
+        pass
+    else
+        fail "the build wrote outside its folder:" \
+            "$(cd "$top" && find . -path ./build -prune -o -print | sort | comm -13 <(echo "$listing") -)"
     fi
-    # A change of a source file, and of the input of a generated file.
+    # A change of a source file, of a file beside the project, and of the
+    # input of a generated file.
     change "$src/text/poem.txt"
+    change "$top/shared/x.txt"
     change "$src/text/made.in"
-    change "$src/shared/x.txt"
     step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
-    check_consumer "$src" "$bin" "after a change"
+    check_consumer "$top" "$bin" "after a change"
     if [ "$2" = tree ]; then
         # The consumer's empty build type stays empty, and its own target
         # literal_encoder is not cquote's.
@@ -207,24 +212,24 @@ consumer() {
     fi
 }
 
-# check_consumer SOURCE BUILD LABEL: each program of tests/consumer prints its file.
+# check_consumer TOP BUILD LABEL: each program of tests/consumer prints its file.
 check_consumer() {
     local program file
     while read -r program file; do
         prints_file "$3: $program" "$2/$program" "$1/$file"
     done <<'TABLE'
-app             text/poem.txt
-app_test        text/poem.txt
-app_2           text/poem.txt
-app_3           text/poem.txt
-absolute        text/poem.txt
-generated       text/made.in
-generated_here  text/made.in
-a/from_a        shared/x.txt
-b/from_b        shared/x.txt
-from_assets     assets/poem.txt
-lib/greet       lib/greeting.txt
-lib/print_notice lib/notice.txt
+app              project/text/poem.txt
+app_test         project/text/poem.txt
+app_2            project/text/poem.txt
+app_3            project/text/poem.txt
+absolute         project/text/poem.txt
+generated        project/text/made.in
+generated_here   project/text/made.in
+a/from_a         shared/x.txt
+b/from_b         shared/x.txt
+from_assets      project/assets/poem.txt
+lib/greet        project/lib/greeting.txt
+lib/print_notice project/lib/notice.txt
 TABLE
 }
 

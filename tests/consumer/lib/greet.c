@@ -1,8 +1,0 @@
-/* Prints the greeting that the library's public header embeds. */
-#include <stdio.h>
-
-#include "greeting.h"
-
-int main(void) {
-    return fwrite(greeting_text, 1, greeting_size(), stdout) == greeting_size() && fflush(stdout) == 0 ? 0 : 1;
-}
