@@ -79,10 +79,13 @@ same_bytes() {
     if cmp -s "$2" "$3"; then pass; else fail "$1: $2 differs from $3"; fi
 }
 
-# change FILE: gives FILE new content, with a later modification time.
+# change FILE...: gives each FILE new content, with a later modification time.
 change() {
+    local file
     sleep 1
-    printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$1"
+    for file; do
+        printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$file"
+    done
 }
 
 # run_row NAME FUNCTION ARGUMENTS...: runs a row of the table in the background.
@@ -196,11 +199,9 @@ consumer() {
         fail "the build wrote outside its folder:" \
             "$(cd "$top" && find . -path ./build -prune -o -print | sort | comm -13 <(echo "$listing") -)"
     fi
-    # A change of a source file, of a file beside the project, and of the
-    # input of a generated file.
-    change "$src/text/poem.txt"
-    change "$top/shared/x.txt"
-    change "$src/text/made.in"
+    # A change of every file, and of the input of the generated ones.
+    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" \
+        "$src/assets/poem.txt" "$src/lib/greeting.txt" "$src/lib/notice.txt"
     step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
     check_consumer "$top" "$bin" "after a change"
     if [ "$2" = tree ]; then
