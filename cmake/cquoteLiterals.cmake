@@ -182,7 +182,11 @@ function(cquote_add_literals target)
     # of this folder that builds the files instead.
     get_target_property(target_folder "${target}" BINARY_DIR)
     if(type STREQUAL "INTERFACE_LIBRARY" OR NOT target_folder STREQUAL CMAKE_CURRENT_BINARY_DIR)
+      # Numbered, as the calls of several folders may serve one target.
       get_property(count GLOBAL PROPERTY _cquote_literals_count)
+      if(NOT count)
+        set(count 0)
+      endif()
       math(EXPR count "${count} + 1")
       set_property(GLOBAL PROPERTY _cquote_literals_count "${count}")
       add_custom_target("cquote_literals_${count}_${target}" DEPENDS ${generated})
