@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs cquote from a build tree into a temporary prefix, then builds and
-# runs each example against it, as a user would: the CMake example through
-# find_package(cquote) and cquote_add_literals, the Make example through its
-# pattern rule, and the CMake example again with cquote added by
-# add_subdirectory. Each program must print its embedded file byte for byte,
-# and again after the file has changed.
+# Installs cquote from a build tree into a temporary prefix, then builds the
+# examples and a table of consumer projects against it, as users would, with
+# the Unix Makefiles and the Ninja generators: through find_package,
+# add_subdirectory and FetchContent, the shapes of tests/consumer (one file in
+# several targets, ../../ inputs from two folders, absolute and generated
+# inputs, a call from another folder, PUBLIC and INTERFACE), Ninja Multi-Config,
+# MinGW cross builds that convert with this machine's cquote, the Make
+# example with a spaced file name and the Meson example. Each program must
+# print its embedded file byte for byte, and again after the file has
+# changed. The rows run in parallel; each writes its outcomes to a file of
+# its own.
 #
 # Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR
+#
+# Each row sets row, log and outcomes in its own subshell, on purpose:
+# shellcheck disable=SC2030,SC2031
 set -u
 
 cmake=$1
@@ -15,17 +23,21 @@ source_dir=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-log=$work/log
+mkdir "$work/results"
 
-passed=0
-failed=0
+# Set by each row (run_row): its name, log and file of outcomes.
+row=install
+log=$work/install.log
+outcomes=$work/results/install
 
-pass() { passed=$((passed + 1)); }
+pass() { echo PASS >>"$outcomes"; }
 fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-    [ -s "$log" ] && tail -n 20 "$log"
+    {
+        echo "FAIL: $row: $*"
+        [ -s "$log" ] && tail -n 20 "$log"
+    } >>"$outcomes"
 }
+skip() { echo "SKIP: $row: $*" >>"$outcomes"; }
 
 # step LABEL COMMAND...: runs COMMAND with its output in the log; a failure
 # is reported and returns 1.
@@ -39,24 +51,69 @@ step() {
     return 1
 }
 
-# prints_file LABEL PROGRAM FILE: PROGRAM's output is FILE, byte for byte.
-prints_file() {
-    if "$2" >"$work/printed" 2>"$log" && cmp -s "$work/printed" "$3"; then
+# fails_naming LABEL TEXT COMMAND...: COMMAND fails, and its output holds
+# TEXT (CMake wraps its messages: the lines are joined first).
+fails_naming() {
+    local label=$1 text=$2
+    shift 2
+    if "$@" >"$log" 2>&1; then
+        fail "$label: succeeded"
+    elif tr -s ' \n' '  ' <"$log" | grep -qF -- "$text"; then
         pass
     else
-        fail "$1: the program does not print $(basename "$3") as it is"
+        fail "$label: the message does not name $text"
     fi
 }
 
-# change FILE: gives FILE new content, with a later modification time.
+# prints_file LABEL PROGRAM FILE: PROGRAM's output is FILE, byte for byte.
+prints_file() {
+    if "$2" >"$work/$row.printed" 2>"$log" && cmp -s "$work/$row.printed" "$3"; then
+        pass
+    else
+        fail "$1: $(basename "$2") does not print $(basename "$3") as it is"
+    fi
+}
+
+# same_bytes LABEL FILE EXPECTED
+same_bytes() {
+    if cmp -s "$2" "$3"; then pass; else fail "$1: $2 differs from $3"; fi
+}
+
+# change FILE...: gives each FILE new content, with a later modification time.
 change() {
+    local file
     sleep 1
-    printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$1"
+    for file; do
+        printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$file"
+    done
+}
+
+# run_row NAME FUNCTION ARGUMENTS...: runs a row of the table in the background.
+run_row() {
+    (
+        row=$1
+        log=$work/$1.log
+        outcomes=$work/results/$1
+        shift
+        "$@"
+    ) &
+}
+
+# PATH without any folder that holds a cquote.
+path_without_cquote() {
+    local dir kept="" IFS=:
+    for dir in $PATH; do
+        [ -x "$dir/cquote" ] || kept=${kept:+$kept:}$dir
+    done
+    echo "$kept"
 }
 
 # --- Install ----------------------------------------------------------------
 prefix=$work/prefix
-step "cmake --install" "$cmake" --install "$build_dir" --prefix "$prefix" || exit 1
+step "cmake --install" "$cmake" --install "$build_dir" --prefix "$prefix" || {
+    cat "$outcomes"
+    exit 1
+}
 package_dir=$(dirname "$(find "$prefix" -name cquoteConfig.cmake | head -n 1)")
 for installed in "$prefix/bin/cquote" "$prefix/share/man/man1/cquote.1" \
     "$package_dir/cquoteConfig.cmake" "$package_dir/cquoteConfigVersion.cmake" \
@@ -68,70 +125,259 @@ case "$package_dir" in
 *) fail "the package is not in lib/cmake/cquote: ${package_dir#"$prefix"/}" ;;
 esac
 
-# --- CMake example, with the installed package ---------------------------------
-cp -R "$source_dir/examples/cmake" "$work/cmake-src"
-if step "CMake example: configure" "$cmake" -S "$work/cmake-src" -B "$work/cmake-build" \
-    -DCMAKE_PREFIX_PATH="$prefix" &&
-    step "CMake example: build" "$cmake" --build "$work/cmake-build"; then
-    prints_file "CMake example" "$work/cmake-build/print_poem" "$work/cmake-src/text/poem.txt"
-    generated=$work/cmake-build/text/poem.txt.inc
-    before=$(cksum <"$generated")
-    change "$work/cmake-src/text/poem.txt"
-    if step "CMake example: rebuild" "$cmake" --build "$work/cmake-build"; then
-        if [ "$(cksum <"$generated")" != "$before" ]; then pass; else
-            fail "CMake example: the include file was not regenerated"
+generators=("Unix Makefiles")
+if command -v ninja >/dev/null; then generators+=(Ninja); else skip "ninja is not installed"; fi
+mingw=""
+command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
+
+# A text that text mode on Windows would change: CR LF, and 0x1A.
+printf 'line1\r\nabc\032def "q" \\ it'\''s\n' >"$work/windows.txt"
+"$prefix/bin/cquote" "$work/windows.txt" "$work/windows.txt.inc"
+
+# tree_project FOLDER HOW: the CMake example as a project that adds cquote
+# from the source tree, HOW being add_subdirectory or FetchContent.
+tree_project() {
+    mkdir -p "$1"
+    cp -R "$source_dir/examples/cmake/main.c" "$source_dir/examples/cmake/text" "$1/"
+    {
+        echo "cmake_minimum_required(VERSION 3.21)"
+        echo "project(cquote_tree_example LANGUAGES C)"
+        if [ "$2" = FetchContent ]; then
+            echo "include(FetchContent)"
+            echo "FetchContent_Declare(cquote SOURCE_DIR \"$source_dir\")"
+            echo "FetchContent_MakeAvailable(cquote)"
+        else
+            echo "add_subdirectory(\"$source_dir\" cquote)"
         fi
-        prints_file "CMake example after a change" "$work/cmake-build/print_poem" \
-            "$work/cmake-src/text/poem.txt"
+        echo "add_executable(print_poem main.c)"
+        echo "cquote_add_literals(print_poem text/poem.txt)"
+    } >"$1/CMakeLists.txt"
+}
+
+# --- The CMake example, with the installed package -----------------------------
+package_example() {
+    local src=$work/$row-src bin=$work/$row-build generated
+    cp -R "$source_dir/examples/cmake" "$src"
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_PREFIX_PATH="$prefix" &&
+        step "build" "$cmake" --build "$bin" || return
+    prints_file "first build" "$bin/print_poem" "$src/text/poem.txt"
+    generated=$bin/cquote_literals/print_poem/text/poem.txt.inc
+    same_bytes "the include file" "$generated" <("$prefix/bin/cquote" "$src/text/poem.txt")
+    change "$src/text/poem.txt"
+    step "rebuild" "$cmake" --build "$bin" || return
+    prints_file "after a change" "$bin/print_poem" "$src/text/poem.txt"
+}
+
+# --- cquote added from the source tree -------------------------------------------
+tree_example() {
+    local src=$work/$row-src bin=$work/$row-build
+    tree_project "$src" "$2"
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" &&
+        step "build" "$cmake" --build "$bin" --target print_poem --parallel 8 || return
+    prints_file "$2" "$bin/print_poem" "$src/text/poem.txt"
+}
+
+# --- The consumer project: every shape, with the package or the tree ----------
+# consumer GENERATOR package|tree: tests/consumer, whose project embeds a file
+# of the folder beside it, built in a folder beside both.
+consumer() {
+    local top=$work/$row src=$work/$row/project bin=$work/$row/build how=() round listing
+    cp -R "$source_dir/tests/consumer" "$top"
+    [ "$2" = tree ] && how=(-DCQUOTE_TREE="$source_dir") || how=(-DCMAKE_PREFIX_PATH="$prefix")
+    listing=$(cd "$top" && find . | sort)
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" "${how[@]}" || return
+    # One file in four targets, and one shared file in two folders: a
+    # parallel build from clean never races.
+    for round in 1 2 3; do
+        step "parallel build $round" "$cmake" --build "$bin" --parallel 16 || return
+        check_consumer "$top" "$bin" "build $round"
+        [ $round = 3 ] || step "clean $round" "$cmake" --build "$bin" --target clean || return
+    done
+    if [ "$(cd "$top" && find . -path ./build -prune -o -print | sort)" = "$listing" ]; then
+        pass
+    else
+        fail "the build wrote outside its folder:" \
+            "$(cd "$top" && find . -path ./build -prune -o -print | sort | comm -13 <(echo "$listing") -)"
     fi
-fi
-
-# --- Make example ------------------------------------------------------------
-cp -R "$source_dir/examples/make" "$work/make-src"
-if step "Make example: build" make -C "$work/make-src" CQUOTE="$prefix/bin/cquote"; then
-    prints_file "Make example" "$work/make-src/print_poem" "$work/make-src/poem.txt"
-    change "$work/make-src/poem.txt"
-    if step "Make example: rebuild" make -C "$work/make-src" CQUOTE="$prefix/bin/cquote"; then
-        prints_file "Make example after a change" "$work/make-src/print_poem" \
-            "$work/make-src/poem.txt"
+    # A change of every file, and of the input of the generated ones.
+    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" \
+        "$src/assets/poem.txt" "$src/lib/greeting.txt" "$src/lib/notice.txt"
+    step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
+    check_consumer "$top" "$bin" "after a change"
+    if [ "$2" = tree ]; then
+        # The consumer's empty build type stays empty, and its own target
+        # literal_encoder is not cquote's.
+        if grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$bin/CMakeCache.txt"; then pass; else
+            fail "the consumer's build type was set: $(grep CMAKE_BUILD_TYPE: "$bin/CMakeCache.txt")"
+        fi
     fi
-fi
+}
 
-# --- cquote as part of the user's tree -------------------------------------------
-mkdir "$work/tree-src"
-cp -R "$source_dir/examples/cmake/main.c" "$source_dir/examples/cmake/text" "$work/tree-src/"
-cat >"$work/tree-src/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.21)
-project(cquote_tree_example LANGUAGES C CXX)
-add_subdirectory("$source_dir" cquote)
-add_executable(print_poem main.c)
-cquote_add_literals(print_poem text/poem.txt)
-CMAKE
-if step "add_subdirectory example: configure" "$cmake" -S "$work/tree-src" \
-    -B "$work/tree-build" &&
-    step "add_subdirectory example: build" "$cmake" --build "$work/tree-build" --target print_poem; then
-    prints_file "add_subdirectory example" "$work/tree-build/print_poem" \
-        "$work/tree-src/text/poem.txt"
-fi
+# check_consumer TOP BUILD LABEL: each program of tests/consumer prints its file.
+check_consumer() {
+    local program file
+    while read -r program file; do
+        prints_file "$3: $program" "$2/$program" "$1/$file"
+    done <<'TABLE'
+app              project/text/poem.txt
+app_test         project/text/poem.txt
+app_2            project/text/poem.txt
+app_3            project/text/poem.txt
+absolute         project/text/poem.txt
+generated        project/text/made.in
+generated_here   project/text/made.in
+a/from_a         shared/x.txt
+b/from_b         shared/x.txt
+from_assets      project/assets/poem.txt
+lib/greet        project/lib/greeting.txt
+lib/print_notice project/lib/notice.txt
+TABLE
+}
 
-# --- A missing file is a configure error that names it -------------------------
-mkdir "$work/missing-src"
-cat >"$work/missing-src/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.21)
-project(cquote_missing_example LANGUAGES C)
-find_package(cquote REQUIRED)
-add_executable(print_poem main.c)
-cquote_add_literals(print_poem text/missing.txt)
-CMAKE
-touch "$work/missing-src/main.c"
-if "$cmake" -S "$work/missing-src" -B "$work/missing-build" -DCMAKE_PREFIX_PATH="$prefix" \
-    >"$log" 2>&1; then
-    fail "a missing file: configuring succeeded"
-elif grep -q "text/missing.txt" "$log"; then
-    pass
+# --- Ninja Multi-Config: a switch of configuration converts nothing again ------
+multi_config() {
+    local src=$work/$row-src bin=$work/$row-build config
+    tree_project "$src" add_subdirectory
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "Ninja Multi-Config" || return
+    for config in Debug Release; do
+        step "build $config" "$cmake" --build "$bin" --config "$config" --target print_poem \
+            --parallel 8 || return
+        prints_file "$config" "$bin/$config/print_poem" "$src/text/poem.txt"
+    done
+    step "build Debug again" "$cmake" --build "$bin" --config Debug --target print_poem || return
+    if grep -q "Converting" "$log"; then fail "switching back to Debug converted again"; else pass; fi
+}
+
+# --- Cross builds for Windows, converting with this machine's cquote -----------
+# cross_project FOLDER HOW: the CMake example embedding windows.txt, HOW being
+# find_package or add_subdirectory.
+cross_project() {
+    tree_project "$1" add_subdirectory
+    cp "$work/windows.txt" "$1/text/poem.txt"
+    [ "$2" = find_package ] &&
+        sed -i "s|^add_subdirectory.*|find_package(cquote 1 REQUIRED)|" "$1/CMakeLists.txt"
+}
+
+# cross_converts LABEL BUILD ARGUMENTS...: configures with the MinGW toolchain
+# and ARGUMENTS, builds, and compares the include file with this machine's
+# conversion.
+cross_converts() {
+    local label=$1 src=$work/$row-src bin=$2
+    shift 2
+    step "$label: configure" "$cmake" -S "$src" -B "$bin" -G "${generators[-1]}" \
+        -DCMAKE_TOOLCHAIN_FILE="$mingw" "$@" &&
+        step "$label: build" "$cmake" --build "$bin" --target print_poem || return
+    same_bytes "$label" "$bin/cquote_literals/print_poem/text/poem.txt.inc" "$work/windows.txt.inc"
+}
+
+cross_package() {
+    cross_project "$work/$row-src" find_package
+    # A usual toolchain file finds packages only in the target's root:
+    # cquote_DIR names the host package.
+    cross_converts "cquote_DIR" "$work/$row-build" -Dcquote_DIR="$package_dir"
+    # A package built for another system than this one is not run.
+    cp -R "$prefix" "$work/$row-foreign"
+    sed -i 's|CQUOTE_BUILT_FOR "[^"]*"|CQUOTE_BUILT_FOR "Windows-AMD64"|' \
+        "$work/$row-foreign/${package_dir#"$prefix"/}/cquoteConfig.cmake"
+    fails_naming "a package for the target, no cquote on PATH" CQUOTE_EXECUTABLE \
+        env PATH="$(path_without_cquote)" "$cmake" -S "$work/$row-src" -B "$work/$row-foreign-build" \
+        -G "${generators[-1]}" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
+        -Dcquote_DIR="$work/$row-foreign/${package_dir#"$prefix"/}"
+    PATH=$prefix/bin:$(path_without_cquote) cross_converts "a package for the target, cquote on PATH" \
+        "$work/$row-foreign-build2" -Dcquote_DIR="$work/$row-foreign/${package_dir#"$prefix"/}"
+}
+
+cross_tree() {
+    cross_project "$work/$row-src" add_subdirectory
+    cross_converts "CQUOTE_EXECUTABLE" "$work/$row-build" -DCQUOTE_EXECUTABLE="$prefix/bin/cquote"
+    PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"
+    fails_naming "no cquote for this machine" CQUOTE_EXECUTABLE \
+        env PATH="$(path_without_cquote)" "$cmake" -S "$work/$row-src" -B "$work/$row-build3" \
+        -G "${generators[-1]}" -DCMAKE_TOOLCHAIN_FILE="$mingw"
+}
+
+# --- Configure errors that name the problem ----------------------------------------
+errors() {
+    local src=$work/$row-src
+    mkdir -p "$src" "$work/$row-a" "$work/$row-b"
+    touch "$src/main.c" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt"
+    write_project() {
+        printf 'cmake_minimum_required(VERSION 3.21)\nproject(cquote_errors LANGUAGES C)\n'
+        printf 'find_package(cquote REQUIRED)\nadd_executable(print_poem main.c)\n%s\n' "$1"
+    } >"$src/CMakeLists.txt"
+    write_project "cquote_add_literals(print_poem text/missing.txt)"
+    fails_naming "a missing file" "cquote_add_literals(print_poem ...): text/missing.txt" \
+        "$cmake" -S "$src" -B "$work/$row-build1" -DCMAKE_PREFIX_PATH="$prefix"
+    # Outside both folders, each is named notes.txt.
+    write_project "cquote_add_literals(print_poem \"$work/$row-a/notes.txt\")
+cquote_add_literals(print_poem \"$work/$row-b/notes.txt\")"
+    fails_naming "two files of one include name" "$work/$row-a/notes.txt and $work/$row-b/notes.txt" \
+        "$cmake" -S "$src" -B "$work/$row-build2" -DCMAKE_PREFIX_PATH="$prefix"
+}
+
+# --- The Make example, with a spaced file name ---------------------------------
+make_example() {
+    local src=$work/$row-src before
+    cp -R "$source_dir/examples/make" "$src"
+    mv "$src/poem.txt" "$src/my poem.txt"
+    sed -i 's/^\(print_poem: main.c\) poem\.txt\.inc/\1 my\\ poem.txt.inc/' "$src/Makefile"
+    sed -i 's/"poem\.txt\.inc"/"my poem.txt.inc"/' "$src/main.c"
+    # A cquote of the row's own, which the row replaces.
+    mkdir "$work/$row-bin"
+    cp "$prefix/bin/cquote" "$work/$row-bin/cquote"
+    local run=(make -C "$src" CQUOTE="$work/$row-bin/cquote")
+    step "build" "${run[@]}" || return
+    prints_file "first build" "$src/print_poem" "$src/my poem.txt"
+    change "$src/my poem.txt"
+    step "rebuild" "${run[@]}" || return
+    prints_file "after a change" "$src/print_poem" "$src/my poem.txt"
+    before=$(stat -c %Y "$src/my poem.txt.inc")
+    sleep 1
+    touch "$work/$row-bin/cquote"
+    step "rebuild after a new cquote" "${run[@]}" || return
+    if [ "$(stat -c %Y "$src/my poem.txt.inc")" != "$before" ]; then pass; else
+        fail "a new cquote did not regenerate the include file"
+    fi
+}
+
+# --- The Meson example -------------------------------------------------------------
+meson_example() {
+    local src=$work/$row-src
+    cp -R "$source_dir/examples/meson" "$src"
+    export PATH=$prefix/bin:$PATH
+    step "setup" meson setup "$src/build" "$src" && step "build" ninja -C "$src/build" || return
+    prints_file "first build" "$src/build/print_poem" "$src/poem.txt"
+    change "$src/poem.txt"
+    step "rebuild" ninja -C "$src/build" || return
+    prints_file "after a change" "$src/build/print_poem" "$src/poem.txt"
+}
+
+for generator in "${generators[@]}"; do
+    g=${generator// /-}
+    run_row "package-$g" package_example "$generator"
+    run_row "add_subdirectory-$g" tree_example "$generator" add_subdirectory
+    run_row "FetchContent-$g" tree_example "$generator" FetchContent
+    run_row "consumer-package-$g" consumer "$generator" package
+    run_row "consumer-tree-$g" consumer "$generator" tree
+done
+if command -v ninja >/dev/null; then run_row multi-config multi_config; fi
+if [ -n "$mingw" ]; then
+    run_row cross-package cross_package
+    run_row cross-tree cross_tree
 else
-    fail "a missing file: the error does not name it"
+    skip "MinGW-w64 is not installed: no cross build"
 fi
+run_row errors errors
+run_row make make_example
+if command -v meson >/dev/null && command -v ninja >/dev/null; then
+    run_row meson meson_example
+else
+    skip "meson or ninja is not installed: no Meson example"
+fi
+wait
 
+cat "$work"/results/* | grep -v '^PASS$'
+passed=$(cat "$work"/results/* | grep -c '^PASS$')
+failed=$(cat "$work"/results/* | grep -c '^FAIL: ')
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -1,0 +1,3 @@
+#include "greeting.h"
+
+unsigned long greeting_size(void) { return sizeof greeting_text - 1; }
