@@ -46,7 +46,7 @@ int report(const std::string& program, const char* file, const std::string& why)
 int finish_standard_output(const std::string& program, int status) {
     errno = 0;
     if (!std::cout.flush()) {
-        return report(program, standard_output, reason(errno));
+        return report(program, standard_output, write_error_reason(errno, nullptr));
     }
     return status;
 }
@@ -102,7 +102,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
         status = report(program, in_label, reason(encode_error));
     }
     if (!out) {
-        return report(program, out_label, reason(encode_error));
+        return report(program, out_label, write_error_reason(encode_error, out_name));
     }
     errno = 0;
     if (out_name != nullptr) {
@@ -111,7 +111,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
         out.flush();
     }
     if (!out) {
-        return report(program, out_label, reason(errno));
+        return report(program, out_label, write_error_reason(errno, out_name));
     }
     return status;
 }

@@ -15,7 +15,10 @@
 #endif
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 std::string program_name(const char* argv0) {
     const std::string path = argv0;
@@ -67,6 +70,63 @@ bool same_nonempty_file(const char* input, const char* output) {
            std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
 }
 
+void open_standard_streams() {
+    // Nothing to do: the C runtime gives descriptors 0, 1 and 2 to the
+    // standard streams at start-up even when the process was started without
+    // one of them (such a descriptor then fails when used), so a file the
+    // program opens always gets a higher descriptor. Checked under Wine with
+    // each standard handle closed: files opened with _open and fopen got
+    // descriptors 3 and 4, and writing to a closed descriptor 1 failed.
+}
+
+namespace {
+
+// The system's text for a Windows error code, without its final period and
+// line end; in the process's code page, which the manifest makes UTF-8.
+std::string system_message(unsigned long code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+        --length;
+    }
+    return length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string write_error_reason(int error, const char* output) {
+    // The C runtime records the system's code for the failure that set errno
+    // in _doserrno, 0 where the system reported none. That record, unlike
+    // GetLastError(), survives the system calls made after the write, such as
+    // a read that meets the end of a pipe, which sets ERROR_BROKEN_PIPE.
+    const unsigned long system_error = _doserrno;
+    if (error != EINVAL) {
+        return error != 0 ? std::generic_category().message(error) : "Input/output error";
+    }
+    // EINVAL is the runtime's answer for any system error it does not map,
+    // and for a write that stored less than asked with no system error.
+    switch (system_error) {
+        case 0:
+            // A short write with no error: the disk is full, or, under Wine,
+            // the reader of a pipe closed it in the middle of the write.
+            return std::generic_category().message(
+                output == nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE
+                    ? EPIPE
+                    : ENOSPC);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::generic_category().message(ENOSPC);
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:             // Windows: the pipe's reader closed it
+        case ERROR_PIPE_NOT_CONNECTED:  // Wine: the same
+            return std::generic_category().message(EPIPE);
+        default:
+            return system_message(system_error);
+    }
+}
+
 #else
 
 #include <sys/stat.h>
@@ -96,6 +156,16 @@ bool same_nonempty_file(const char* input, const char* output) {
     }
     return S_ISREG(in.st_mode) && in.st_size > 0 && in.st_dev == out.st_dev &&
            in.st_ino == out.st_ino;
+}
+
+#endif
+
+#ifndef _WIN32
+
+#include <system_error>
+
+std::string write_error_reason(int error, const char* /*output*/) {
+    return error != 0 ? std::generic_category().message(error) : "Input/output error";
 }
 
 #endif

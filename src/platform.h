@@ -15,4 +15,16 @@ std::string program_name(const char* argv0);
 // the same file as anything.
 bool same_nonempty_file(const char* input, const char* output);
 
+// Makes sure descriptors 0, 1 and 2 are open, on the null device where one
+// was closed, so that no file the program opens takes a standard stream's
+// place; a closed standard output still fails when written.
+void open_standard_streams();
+
+// The text to report for a write to `output` (a file name, or null for
+// standard output) that failed with errno `error`: the operating system's
+// reason where the C runtime gives only a generic number. Call it as soon as
+// the failure is seen: the system's own code for it is kept only until the C
+// runtime's next failure.
+std::string write_error_reason(int error, const char* output);
+
 #endif
