@@ -15,9 +15,11 @@
 #endif
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 std::string program_name(const char* argv0) {
@@ -84,14 +86,14 @@ namespace {
 // The system's text for a Windows error code, without its final period and
 // line end; in the process's code page, which the manifest makes UTF-8.
 std::string system_message(unsigned long code) {
-    char text[512];
+    std::array<char, 512> text{};
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+                                  nullptr, code, 0, text.data(), text.size(), nullptr);
+    while (length > 0 &&
+           std::string_view("\r\n .").find(text[length - 1]) != std::string_view::npos) {
         --length;
     }
-    return length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
+    return length > 0 ? std::string(text.data(), length) : "Windows error " + std::to_string(code);
 }
 
 }  // namespace
@@ -106,25 +108,23 @@ std::string write_error_reason(int error, const char* output) {
         return error != 0 ? std::generic_category().message(error) : "Input/output error";
     }
     // EINVAL is the runtime's answer for any system error it does not map,
-    // and for a write that stored less than asked with no system error.
-    switch (system_error) {
-        case 0:
-            // A short write with no error: the disk is full, or, under Wine,
-            // the reader of a pipe closed it in the middle of the write.
-            return std::generic_category().message(
-                output == nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE
-                    ? EPIPE
-                    : ENOSPC);
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return std::generic_category().message(ENOSPC);
-        case ERROR_BROKEN_PIPE:
-        case ERROR_NO_DATA:             // Windows: the pipe's reader closed it
-        case ERROR_PIPE_NOT_CONNECTED:  // Wine: the same
-            return std::generic_category().message(EPIPE);
-        default:
-            return system_message(system_error);
+    // and for a write that stored less than asked with no system error: the
+    // disk is full, or, under Wine, the reader of a pipe closed it during the
+    // write.
+    const bool short_write = system_error == 0;
+    const bool pipe_closed =
+        system_error == ERROR_BROKEN_PIPE ||
+        system_error == ERROR_NO_DATA ||             // Windows: the pipe's reader closed it
+        system_error == ERROR_PIPE_NOT_CONNECTED ||  // Wine: the same
+        (short_write && output == nullptr &&
+         GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE);
+    if (pipe_closed) {
+        return std::generic_category().message(EPIPE);
     }
+    if (short_write || system_error == ERROR_DISK_FULL || system_error == ERROR_HANDLE_DISK_FULL) {
+        return std::generic_category().message(ENOSPC);
+    }
+    return system_message(system_error);
 }
 
 #else
