@@ -3,6 +3,11 @@
 # install rules install: the program, its man page, the README, the licence
 # and the CMake package.
 
+# A project that builds cquote inside its own tree keeps its own packaging.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME cquote)
 set(CPACK_PACKAGE_VENDOR "The cquote authors")
 # The .deb's maintainer; a release sets the address it answers at.

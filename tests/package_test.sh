@@ -91,7 +91,11 @@ if [ "$platform" = linux ]; then
         check ".deb: Version is $version" test "$(field Version)" = "$version"
         check ".deb: a maintainer, Name <address>" grep -qE '^[^<]+ <[^>]+@[^>]+>$' <<<"$(field Maintainer)"
         check ".deb: a one-line description" test -n "$(field Description | head -n 1)"
-        check ".deb: depends on the C++ library" grep -q 'libstdc++' <<<"$(field Depends)"
+        if command -v dpkg-shlibdeps >/dev/null; then
+            check ".deb: depends on the C++ library" grep -q 'libstdc++' <<<"$(field Depends)"
+        else
+            skip ".deb's dependencies: dpkg-shlibdeps (dpkg-dev) is not installed to list them"
+        fi
         converts "the .deb's /usr/bin/cquote" $'"say \\"hi\\"\\n"\n""\n' deb/usr/bin/cquote
     fi
 fi
