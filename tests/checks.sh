@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Counting checks for the test scripts, sourced by them:
 # check NAME COMMAND... passes when COMMAND succeeds, fail and skip report
 # with a reason, and finish prints the counts and gives the script's status.

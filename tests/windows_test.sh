@@ -119,6 +119,7 @@ if mount -t tmpfs -o size=64k cquote-test "$full" 2>/dev/null; then
     expect "standard output on a full disk" 1 "standard output: No space left on device"
     rm -f "$full"/*
     # Reading to the end of a pipe after the failed write must not change it.
+    # shellcheck disable=SC2002 # the input must be a pipe
     cat large | "${launcher[@]}" "$program" >"$full/out" 2>err
     status=$?
     expect "standard output on a full disk, input from a pipe" 1 \
