@@ -58,7 +58,7 @@ bool finish_output(std::ostream& out, std::ofstream* file) {
 // Flushes standard output and reports a failed write. Returns the exit status.
 int finish_standard_output(const std::string& program, int status) {
     if (!finish_output(std::cout, nullptr)) {
-        return report(program, standard_output, reason(errno));
+        return report(program, standard_output, write_error_reason(errno, nullptr));
     }
     return status;
 }
@@ -114,7 +114,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     // is the output's only when the input did not fail.
     if (!finish_output(out, out_name != nullptr ? &out_file : nullptr)) {
         const int error = errno != 0 ? errno : in.bad() ? 0 : encode_error;
-        status = report(program, out_label, reason(error));
+        status = report(program, out_label, write_error_reason(error, out_name));
     }
     return status;
 }

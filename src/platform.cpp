@@ -26,11 +26,12 @@ std::string program_name(const char* argv0) {
 #endif
 #include <windows.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-// The C runtime gives every process descriptors 0, 1 and 2 whether or not
-// it was started with standard handles, so no file opened later takes them.
-void open_standard_streams() {}
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -76,6 +77,61 @@ bool same_nonempty_file(const char* input, const char* output) {
            std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
 }
 
+void open_standard_streams() {
+    // Nothing to do: the C runtime gives descriptors 0, 1 and 2 to the
+    // standard streams at start-up even when the process was started without
+    // one of them (such a descriptor then fails when used), so a file the
+    // program opens always gets a higher descriptor. Checked under Wine with
+    // each standard handle closed: files opened with _open and fopen got
+    // descriptors 3 and 4, and writing to a closed descriptor 1 failed.
+}
+
+namespace {
+
+// The system's text for a Windows error code, without its final period and
+// line end; in the process's code page, which the manifest makes UTF-8.
+std::string system_message(unsigned long code) {
+    std::array<char, 512> text{};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text.data(), text.size(), nullptr);
+    while (length > 0 &&
+           std::string_view("\r\n .").find(text[length - 1]) != std::string_view::npos) {
+        --length;
+    }
+    return length > 0 ? std::string(text.data(), length) : "Windows error " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string write_error_reason(int error, const char* output) {
+    // The C runtime records the system's code for the failure that set errno
+    // in _doserrno, 0 where the system reported none. That record, unlike
+    // GetLastError(), survives the system calls made after the write, such as
+    // a read that meets the end of a pipe, which sets ERROR_BROKEN_PIPE.
+    const unsigned long system_error = _doserrno;
+    if (error != EINVAL) {
+        return error != 0 ? std::generic_category().message(error) : "Input/output error";
+    }
+    // EINVAL is the runtime's answer for any system error it does not map,
+    // and for a write that stored less than asked with no system error: the
+    // disk is full, or, under Wine, the reader of a pipe closed it during the
+    // write.
+    const bool short_write = system_error == 0;
+    const bool pipe_closed =
+        system_error == ERROR_BROKEN_PIPE ||
+        system_error == ERROR_NO_DATA ||             // Windows: the pipe's reader closed it
+        system_error == ERROR_PIPE_NOT_CONNECTED ||  // Wine: the same
+        (short_write && output == nullptr &&
+         GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE);
+    if (pipe_closed) {
+        return std::generic_category().message(EPIPE);
+    }
+    if (short_write || system_error == ERROR_DISK_FULL || system_error == ERROR_HANDLE_DISK_FULL) {
+        return std::generic_category().message(ENOSPC);
+    }
+    return system_message(system_error);
+}
+
 #else
 
 #include <fcntl.h>
@@ -85,6 +141,7 @@ bool same_nonempty_file(const char* input, const char* output) {
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <system_error>
 
 namespace {
 
@@ -117,6 +174,10 @@ bool same_nonempty_file(const char* input, const char* output) {
     }
     return S_ISREG(in.st_mode) && in.st_size > 0 && in.st_dev == out.st_dev &&
            in.st_ino == out.st_ino;
+}
+
+std::string write_error_reason(int error, const char* /*output*/) {
+    return error != 0 ? std::generic_category().message(error) : "Input/output error";
 }
 
 #endif

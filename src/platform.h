@@ -23,4 +23,11 @@ void open_standard_streams();
 // open on.
 bool same_nonempty_file(const char* input, const char* output);
 
+// The text to report for a write to `output` (a file name, or null for
+// standard output) that failed with errno `error`: the operating system's
+// reason where the C runtime gives only a generic number. Call it as soon as
+// the failure is seen: the system's own code for it is kept only until the C
+// runtime's next failure.
+std::string write_error_reason(int error, const char* output);
+
 #endif

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the release packages of a build folder with cpack and checks what
+# each holds: the Windows build's ZIP, or the .tar.gz and (on Linux) the .deb.
+# The program in each package converts a sample.
+#
+# Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION PLATFORM [LAUNCHER...]
+# PLATFORM is windows, linux or other; LAUNCHER, when given, runs a Windows
+# program (Wine).
+set -u
+
+cpack=$1
+build=$(cd "$2" && pwd)
+source=$(cd "$3" && pwd)
+version=$4
+platform=$5
+shift 5
+launcher=("$@")
+
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work/packages" >cpack.log 2>&1; then
+    cat cpack.log
+    echo "FAIL: cpack failed"
+    exit 1
+fi
+
+printf 'say "hi"\n' >sample
+# contents ROOT PREFIX LICENSE FILE...: ROOT holds every FILE, the man page
+# under ROOT/PREFIX names this version, and LICENSE is the project's licence.
+contents() {
+    local root=$1 prefix=$2 license=$3 file
+    shift 3
+    for file in "$@"; do
+        check "$root holds $file" test -f "$root/$file"
+    done
+    check "$root: the man page names version $version" \
+        grep -q "^\.TH CQUOTE 1 .* \"cquote $version\"" "$root/$prefix/share/man/man1/cquote.1"
+    check "$root: $license is the project's licence" cmp -s "$source/LICENSE" "$root/$license"
+}
+# converts NAME WANT PROGRAM...: the program turns the sample into WANT.
+converts() {
+    local label=$1 want=$2
+    shift 2
+    check "$label converts a sample" test "$("$@" sample | od -An -c)" = "$(printf '%s' "$want" | od -An -c)"
+}
+
+case "$platform" in
+windows)
+    zip=packages/cquote-$version-win64.zip
+    if [ ! -f "$zip" ]; then
+        fail "no $zip; cpack made: $(ls packages)"
+    elif ! command -v unzip >/dev/null; then
+        skip "the ZIP's contents: unzip is not installed"
+    else
+        unzip -q "$zip" -d zip
+        root=zip/cquote-$version-win64
+        contents "$root" . LICENSE bin/cquote.exe README.md LICENSE share/man/man1/cquote.1
+        converts "the ZIP's cquote.exe" $'"say \\"hi\\"\\n"\r\n""\r\n' "${launcher[@]}" "$root/bin/cquote.exe"
+    fi
+    ;;
+*)
+    tarball=packages/cquote-$version-$(uname -s).tar.gz
+    if [ ! -f "$tarball" ]; then
+        fail "no $tarball; cpack made: $(ls packages)"
+    else
+        mkdir tgz && tar -xzf "$tarball" -C tgz
+        root=tgz/cquote-$version-$(uname -s)
+        contents "$root" . share/doc/cquote/LICENSE \
+            bin/cquote share/doc/cquote/README.md share/doc/cquote/LICENSE share/man/man1/cquote.1
+        converts "the .tar.gz's cquote" $'"say \\"hi\\"\\n"\n""\n' "$root/bin/cquote"
+    fi
+    ;;
+esac
+
+if [ "$platform" = linux ]; then
+    deb=(packages/cquote_"$version"_*.deb)
+    if [ ! -f "${deb[0]}" ]; then
+        fail "no .deb; cpack made: $(ls packages)"
+    elif ! command -v dpkg-deb >/dev/null; then
+        skip "the .deb's contents: dpkg-deb is not installed"
+    else
+        dpkg-deb -x "${deb[0]}" deb
+        contents deb usr usr/share/doc/cquote/copyright \
+            usr/bin/cquote usr/share/man/man1/cquote.1 usr/share/doc/cquote/copyright
+        field() { dpkg-deb -f "${deb[0]}" "$1"; }
+        check ".deb: Package is cquote" test "$(field Package)" = cquote
+        check ".deb: Version is $version" test "$(field Version)" = "$version"
+        check ".deb: a maintainer, Name <address>" grep -qE '^[^<]+ <[^>]+@[^>]+>$' <<<"$(field Maintainer)"
+        check ".deb: a one-line description" test -n "$(field Description | head -n 1)"
+        if command -v dpkg-shlibdeps >/dev/null; then
+            # A statically linked program needs no library; one linked to
+            # the shared runtime depends on it.
+            if readelf -d deb/usr/bin/cquote 2>/dev/null | grep -q NEEDED; then
+                check ".deb: depends on the C library" grep -q 'libc6' <<<"$(field Depends)"
+            else
+                check ".deb: a static program depends on nothing" test -z "$(field Depends)"
+            fi
+        else
+            skip ".deb's dependencies: dpkg-shlibdeps (dpkg-dev) is not installed to list them"
+        fi
+        converts "the .deb's /usr/bin/cquote" $'"say \\"hi\\"\\n"\n""\n' deb/usr/bin/cquote
+    fi
+fi
+
+finish
