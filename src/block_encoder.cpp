@@ -49,8 +49,6 @@
 
 namespace {
 
-constexpr std::size_t group_size = 64;
-
 // The escape of a special byte, or nullptr for a byte that is copied as it is.
 constexpr const char* escape_of(unsigned char byte) {
     switch (byte) {

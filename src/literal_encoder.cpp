@@ -23,12 +23,10 @@
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{64} * 1024;
+// While input flows, output leaves in whole multiples of `write_size`, so
+// that writes to a file start and end on page boundaries, as a file system
+// takes them fastest; the rest waits in the buffer for the next write.
 constexpr std::size_t input_size = block_size + block_slack;
-// While input flows, output leaves in whole multiples of this size, so that
-// writes to a file start and end on page boundaries, as a file system takes
-// them fastest; the rest waits in the buffer for the next write.
-constexpr std::size_t write_size = std::size_t{64} * 1024;
 constexpr std::size_t output_size = write_size + max_encoded_size * block_size + block_slack;
 
 // Takes up to `size` bytes that the input has ready, without waiting for

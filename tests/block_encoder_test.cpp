@@ -77,14 +77,14 @@ class BlockEncoders : public testing::TestWithParam<named_encoder> {
 // of a block, and in blocks of every length up to a few groups.
 TEST_P(BlockEncoders, EveryByteAtEveryPosition) {
     for (int byte = 0; byte < 256; ++byte) {
-        for (std::size_t position = 0; position < 130; position += 1) {
-            std::string text(140, 'a');
+        for (std::size_t position = 0; position < 2 * group_size + 2; ++position) {
+            std::string text(2 * group_size + 12, 'a');
             text[position] = static_cast<char>(byte);
             expect_encodes(text,
                            "byte " + std::to_string(byte) + " at " + std::to_string(position));
         }
     }
-    for (std::size_t length = 0; length <= 200; ++length) {
+    for (std::size_t length = 0; length <= 3 * group_size; ++length) {
         expect_encodes(std::string(length, '"'), "quotes, length " + std::to_string(length));
         expect_encodes(std::string(length, 'x'), "plain, length " + std::to_string(length));
     }
@@ -98,7 +98,7 @@ TEST_P(BlockEncoders, RandomTextOfEveryDensity) {
     const std::string specials = "\n\r\t\v\"'\\\f";
     for (const int percent : {0, 1, 3, 10, 30, 60, 100}) {
         for (int round = 0; round < 40; ++round) {
-            const std::size_t length = random() % (3 * 64 * 64);
+            const std::size_t length = random() % (3 * group_size * group_size);
             std::string text(length, ' ');
             for (char& byte : text) {
                 byte = static_cast<int>(random() % 100) < percent
@@ -114,11 +114,11 @@ TEST_P(BlockEncoders, RandomTextOfEveryDensity) {
 // A whole block of the size the encoder is given by the streams.
 TEST_P(BlockEncoders, WholeBlock) {
     std::string text;
-    for (int line = 0; text.size() < 64 * 1024; ++line) {
+    for (int line = 0; text.size() < block_size; ++line) {
         text += "int x" + std::to_string(line) + " = 'q';\t// \"a\\b\"\r\n";
     }
-    text.resize(64 * 1024);
-    expect_encodes(text, "64 KiB of code");
+    text.resize(block_size);
+    expect_encodes(text, "a block of code");
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, BlockEncoders,

@@ -1,4 +1,5 @@
 #include "literal_encoder.h"
+#include "block_encoder.h"
 #include "trickle_buffer.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +111,15 @@ TEST(EncodeLiteral, EveryByteValue) {
     EXPECT_EQ(encode(input), expected);
 }
 
-// The encoder works in blocks of some thousands of bytes; a special byte and
-// the escape it expands to must come out whole wherever a block ends.
+// A special byte and the escape it expands to must come out whole wherever
+// a block or a write ends.
 TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
-    const std::vector<std::size_t> run_lengths = {4095,  4096,  4097,   16383,  16384,
-                                                  16385, 32767, 32768,  32769,  65535,
-                                                  65536, 65537, 131071, 131072, 131073};
+    std::vector<std::size_t> run_lengths;
+    for (const std::size_t boundary : {group_size, block_size, write_size, 2 * block_size}) {
+        for (const std::size_t run : {boundary - 1, boundary, boundary + 1}) {
+            run_lengths.push_back(run);
+        }
+    }
     for (const std::size_t run : run_lengths) {
         const std::string filler(run, 'x');
         EXPECT_EQ(encode(filler + "\n" + filler), "\"" + filler + "\\n\"\n\"" + filler + "\"\n")
@@ -223,7 +227,7 @@ TEST(EncodeLiteral, ManyBlocksComeOutInOrderInFewWrites) {
     const std::string written = counted.str();
     EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
     EXPECT_EQ(written.size(), lines.expected.size());
-    EXPECT_LE(counted.writes, 2 * lines.input.size() / (64 * 1024) + 2);
+    EXPECT_LE(counted.writes, 2 * lines.input.size() / write_size + 2);
 }
 
 // Hands out its chunks one at a time, and notes how much output there was

@@ -57,7 +57,6 @@ std::string prose_and_code() {
            "  SELECT 'O''Brien' AS \"name\" FROM t WHERE x LIKE '%\\_%' ESCAPE '\\';\n";
 }
 
-// Every trigraph, and the ones that would change a string if replaced.
 // Every trigraph, and the ones that would change a string if replaced. The
 // source spells each ?? as ?\? so that this file has no trigraphs itself.
 std::string trigraphs() {
