@@ -1,5 +1,6 @@
 #include "literal_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -30,21 +31,34 @@ constexpr std::size_t input_size = block_size + block_slack;
 constexpr std::size_t output_size = write_size + max_encoded_size * block_size + block_slack;
 
 // Takes up to `size` bytes that the input has ready, without waiting for
-// more, into `block`; returns how many. Saves errno in `error` when the read
-// leaves the stream bad, since later calls may change errno.
-std::size_t read_ready(std::istream& in, char* block, std::size_t size, int& error) {
+// more, into `block`; returns how many. `ready` counts the bytes the stream
+// last said it holds (for a file, the rest of it), and the stream is asked
+// again only once they are used up: a file costs one question, not one a
+// block. Saves errno in `error` when the read leaves the stream bad, since
+// later calls may change errno.
+std::size_t read_ready(std::istream& in, char* block, std::size_t size, std::streamsize& ready,
+                       int& error) {
+    if (ready <= 0) {
+        ready = in.good() ? in.rdbuf()->in_avail() : 0;
+        if (ready <= 0) {
+            ready = 0;
+            return 0;
+        }
+    }
     errno = 0;
-    const std::streamsize got = in.readsome(block, static_cast<std::streamsize>(size));
+    in.read(block, std::min(ready, static_cast<std::streamsize>(size)));
     if (in.bad()) {
         error = errno;
     }
+    const std::streamsize got = in.gcount();
+    ready -= got;
     return static_cast<std::size_t>(got);
 }
 
 // Waits for at least one byte, then takes what else is ready, up to a block.
 // Returns 0 at the end of the input, leaving the stream failed as a failed
 // single-character extraction does.
-std::size_t read_waiting(std::istream& in, char* block, int& error) {
+std::size_t read_waiting(std::istream& in, char* block, std::streamsize& ready, int& error) {
     errno = 0;
     const std::istream::int_type first = in.get();
     if (first == std::istream::traits_type::eof()) {
@@ -54,7 +68,7 @@ std::size_t read_waiting(std::istream& in, char* block, int& error) {
         return 0;
     }
     block[0] = std::istream::traits_type::to_char_type(first);
-    return 1 + read_ready(in, block + 1, block_size - 1, error);
+    return 1 + read_ready(in, block + 1, block_size - 1, ready, error);
 }
 
 // Writes the `pending` bytes at `data`, and flushes the stream when `flush`
@@ -97,6 +111,7 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     // Not initialised: only what is read and encoded is ever looked at.
     std::array<char, input_size> input;    // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::array<char, output_size> output;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::streamsize ready = 0;
     int read_error = 0;
     int write_error = 0;
 
@@ -104,13 +119,13 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     std::size_t pending = 1;
     bool written = true;
     for (;;) {
-        std::size_t size = read_ready(in, input.data(), block_size, read_error);
+        std::size_t size = read_ready(in, input.data(), block_size, ready, read_error);
         if (size == 0) {
             written = send(out, output.data(), pending, true, write_error);
             if (!written) {
                 break;
             }
-            size = read_waiting(in, input.data(), read_error);
+            size = read_waiting(in, input.data(), ready, read_error);
             if (size == 0) {
                 break;
             }
