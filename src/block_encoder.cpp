@@ -98,35 +98,22 @@ constexpr encoding_table make_encodings() {
 
 constexpr encoding_table encodings = make_encodings();
 
-// The index of the lowest set bit of `mask`, or `group_size` when none is
-// set. Without a branch: the top bit is set so that the scan always finds
-// one, and the result is one more than that bit when it was the only one.
-CQUOTE_ALWAYS_INLINE unsigned lowest_bit_or_end(std::uint64_t mask) {
-    const std::uint64_t marked = mask | (std::uint64_t{1} << (group_size - 1));
-    const unsigned none = mask == 0 ? 1U : 0U;
+// The index of the lowest set bit of a mask that is not zero.
+CQUOTE_ALWAYS_INLINE unsigned lowest_bit(std::uint64_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_ctzll(marked)) + none;
+    return static_cast<unsigned>(__builtin_ctzll(mask));
 #elif defined(_MSC_VER) && CQUOTE_X86_64
     unsigned long index = 0;
-    _BitScanForward64(&index, marked);
-    return static_cast<unsigned>(index) + none;
+    _BitScanForward64(&index, mask);
+    return static_cast<unsigned>(index);
 #else
     unsigned index = 0;
-    for (; (marked >> index & 1U) == 0; ++index) {
+    for (; (mask & 1U) == 0; mask >>= 1) {
+        ++index;
     }
-    return index + none;
+    return index;
 #endif
 }
-
-// Where the encoder is within a group: the first byte not yet written, and
-// how many special bytes and how many line ends it has written. From these
-// the place of the next output byte follows without looking at what was
-// written: every special byte adds one byte to the output, a line end four.
-// Keeping the table out of that sum keeps its loads off the critical path.
-using group_position = std::array<std::size_t, 3>;
-constexpr std::size_t next_byte = 0;
-constexpr std::size_t specials_done = 1;
-constexpr std::size_t line_ends_done = 2;
 
 // Copies a whole group from `from` to `to`.
 using group_copy = void (*)(char* to, const unsigned char* from);
@@ -135,49 +122,37 @@ CQUOTE_ALWAYS_INLINE void copy_group(char* to, const unsigned char* from) {
     std::memcpy(to, from, group_size);
 }
 
-// Copies the run of ordinary bytes before the lowest special byte of
-// `specials` (the rest of the group when there is none) to `next`, writes the
-// encoding of that special byte after it, clears its bit, and returns where
-// the output goes on. `inside` is 1 for a special byte and 0 at the end of
-// the group, where nothing is added.
-template <group_copy copy>
-CQUOTE_ALWAYS_INLINE char* put_run(const unsigned char* group, std::uint64_t& specials,
-                                   std::uint64_t line_ends, group_position& at, char* group_out,
-                                   char* next) {
-    const std::size_t special = lowest_bit_or_end(specials);
-    specials &= specials - 1;
-    copy(next, group + at[next_byte]);
-    // At the end of the group this reads the first byte after it, which is
-    // there (the next group, or slack), and writes nothing that is kept.
-    std::memcpy(next + (special - at[next_byte]), encodings[group[special]].data(),
-                encoding_stride);
-    const std::size_t inside = (special / group_size) ^ 1U;
-    at[next_byte] = special + inside;
-    at[specials_done] += inside;
-    at[line_ends_done] += (line_ends >> (special % group_size)) & inside;
-    return group_out + at[next_byte] + at[specials_done] + 3 * at[line_ends_done];
-}
-
 // Encodes the group of 64 bytes at `group`, whose special bytes are the set
 // bits of `specials` and whose line ends those of `line_ends`. Returns the
-// end of what it wrote.
+// end of what it wrote. Before each special byte the run of ordinary bytes
+// from `start` is copied (with the rest of the group after it, which later
+// copies overwrite), then the byte's escape. Where each run goes follows
+// from the escapes before it: each adds one byte to the output, a line end
+// four. Counting those from the masks, not from the table, keeps the
+// table's loads out of the chain from one step to the next.
 template <group_copy copy>
 CQUOTE_ALWAYS_INLINE char* encode_group(const unsigned char* group, std::uint64_t specials,
                                         std::uint64_t line_ends, char* out) {
-    group_position at{};
-    char* next = out;
+    std::size_t start = 0;  // the first byte of the group not yet written
+    std::size_t added = 0;  // the bytes that the escapes so far have added
     while (specials != 0) {
-        next = put_run<copy>(group, specials, line_ends, at, out, next);
+        const std::size_t special = lowest_bit(specials);
+        specials &= specials - 1;
+        char* const run = out + start + added;
+        copy(run, group + start);
+        std::memcpy(run + (special - start), encodings[group[special]].data(), encoding_stride);
+        added += 1 + 3 * ((line_ends >> special) & 1U);
+        start = special + 1;
     }
-    return put_run<copy>(group, specials, line_ends, at, out, next);
+    copy(out + start + added, group + start);
+    return out + group_size + added;
 }
 
 // Pads the block to whole groups with bytes that are copied as they are, and
-// returns how many were added. The group after the padding is zeroed too:
-// the last step of a group reads past its end.
+// returns how many were added.
 inline std::size_t pad_to_groups(char* in, std::size_t size) {
     const std::size_t padding = (group_size - size % group_size) % group_size;
-    std::memset(in + size, 0, padding + group_size);
+    std::memset(in + size, 0, padding);
     return padding;
 }
 
