@@ -6,6 +6,9 @@
 # LAUNCHER, when given, runs the program (for example an emulator).
 set -u
 
+tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$tests/checks.sh"
+
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 launcher=("$@")
@@ -14,9 +17,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0
-failed=0
-skipped=0
 
 # ---------------------------------------------------------------------------
 # What differs between platforms, in one place. On Windows, standard input,
@@ -44,14 +44,6 @@ fi
 # ---------------------------------------------------------------------------
 
 pass() { passed=$((passed + 1)); }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-}
-skip() {
-    skipped=$((skipped + 1))
-    echo "SKIP: $*"
-}
 
 # run ARG...: runs the program with standard input from $stdin (default
 # /dev/null); leaves standard output in out, standard error in err and the
@@ -322,8 +314,7 @@ if [ "$windows" = 1 ]; then
 elif ! command -v python3 >/dev/null; then
     skip "terminal read errors: python3 is not installed"
 else
-    hang_up=$(dirname "$0")/hang_up_terminal.py
-    [ "${hang_up#/}" = "$hang_up" ] && hang_up=$OLDPWD/$hang_up
+    hang_up=$tests/hang_up_terminal.py
     printf 'hello "world"\nsecond' >halfway
     lines partial '"hello \"world\"\n"' '"second"'
     python3 "$hang_up" halfway halfway.out 20 \
@@ -399,5 +390,4 @@ expect "an empty file may be both" 0 "" ""
 lines want '""'
 expect_file "an empty file may be both: holds the empty literal" empty "$want"
 
-echo "$passed passed, $failed failed, $skipped skipped"
-[ "$failed" = 0 ]
+finish
