@@ -91,9 +91,9 @@ bool send(std::ostream& out, const char* data, std::size_t& pending, bool flush,
 // `data` and moves the rest to the start. Returns false when the output has
 // failed, saving errno in `error`.
 bool send_whole_writes(std::ostream& out, char* data, std::size_t& pending, int& error) {
-    std::size_t ready = pending - pending % write_size;
-    const std::size_t rest = pending - ready;
-    if (!send(out, data, ready, false, error)) {
+    const std::size_t rest = pending % write_size;
+    std::size_t whole = pending - rest;
+    if (!send(out, data, whole, false, error)) {
         return false;
     }
     std::memmove(data, data + pending - rest, rest);
