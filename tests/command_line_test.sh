@@ -313,6 +313,8 @@ if [ "$windows" = 1 ]; then
     skip "terminal read errors: Wine has no terminals"
 elif ! command -v python3 >/dev/null; then
     skip "terminal read errors: python3 is not installed"
+elif ! python3 -c 'import pty; pty.openpty()' 2>/dev/null; then
+    skip "terminal read errors: this machine gives no pseudo-terminals"
 else
     hang_up=$tests/hang_up_terminal.py
     printf 'hello "world"\nsecond' >halfway
