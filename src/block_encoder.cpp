@@ -71,9 +71,9 @@ constexpr const char* escape_of(unsigned char byte) {
     }
 }
 
-// Each byte's encoding is stored in eight bytes: the encoding itself, at most
-// five bytes, and its length in the last byte. It is written with one
-// eight-byte copy, of which the output keeps its length.
+// Each byte's encoding, at most five bytes, is stored in eight, so that it is
+// written with one eight-byte copy; the bytes past its end are overwritten by
+// what follows.
 constexpr std::size_t encoding_stride = 8;
 using encoding = std::array<char, encoding_stride>;
 using encoding_table = std::array<encoding, 256>;
@@ -83,15 +83,13 @@ constexpr encoding_table make_encodings() {
     for (std::size_t byte = 0; byte < table.size(); ++byte) {
         encoding& entry = table[byte];
         const char* escape = escape_of(static_cast<unsigned char>(byte));
-        std::size_t length = 1;
         if (escape == nullptr) {
             entry[0] = static_cast<char>(byte);
         } else {
-            for (length = 0; escape[length] != '\0'; ++length) {
-                entry[length] = escape[length];
+            for (std::size_t i = 0; escape[i] != '\0'; ++i) {
+                entry[i] = escape[i];
             }
         }
-        entry[encoding_stride - 1] = static_cast<char>(length);
     }
     return table;
 }

@@ -28,7 +28,8 @@ constexpr std::size_t group_size = 64;
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 constexpr std::size_t write_size = std::size_t{64} * 1024;
 
-// The fastest encoder this processor can run, chosen on the first call.
+// The fastest encoder this processor can run, chosen at each call (the
+// check is cheap beside a block).
 std::size_t encode_block(char* in, std::size_t size, char* out);
 
 // The encoders that encode_block chooses from, for the tests: plain C++ for

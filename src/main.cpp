@@ -30,11 +30,6 @@ void print_usage(const char* program) {
               << "\tIf [outfile] is not specified stdout is used.\n";
 }
 
-// The operating system's text for an error number saved after a failure.
-std::string reason(int error) {
-    return error != 0 ? std::generic_category().message(error) : "Input/output error";
-}
-
 // Writes one diagnostic line, "NAME: FILE: REASON", and returns exit status 1.
 int report(const std::string& program, const char* file, const std::string& why) {
     std::cerr << program << ": " << file << ": " << why << '\n';
@@ -75,13 +70,13 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
         errno = 0;
         in_file.open(in_name);
         if (!in_file.is_open()) {
-            return report(program, in_label, reason(errno));
+            return report(program, in_label, error_reason(errno));
         }
         // Reading ahead one byte finds an input that opens but cannot be read,
         // such as a directory, before the output file is created.
         in_file.peek();
         if (in_file.bad()) {
-            return report(program, in_label, reason(errno));
+            return report(program, in_label, error_reason(errno));
         }
     }
     // Checked with the input open, just before the output is opened, so that
@@ -95,7 +90,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
         errno = 0;
         out_file.open(out_name);
         if (!out_file.is_open()) {
-            return report(program, out_label, reason(errno));
+            return report(program, out_label, error_reason(errno));
         }
     }
     std::istream& in = in_name != nullptr ? static_cast<std::istream&>(in_file) : std::cin;
@@ -107,7 +102,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 
     int status = 0;
     if (in.bad()) {
-        status = report(program, in_label, reason(encode_error));
+        status = report(program, in_label, error_reason(encode_error));
     }
     // When the encoder's last write failed, closing or flushing tries what is
     // left once more and gives the output's own reason; the encoder's errno

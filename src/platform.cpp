@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <system_error>
+
 std::string program_name(const char* argv0) {
 #ifdef _WIN32
     const char* const separators = "/\\:";
@@ -9,6 +11,10 @@ std::string program_name(const char* argv0) {
     const std::string path = argv0;
     const std::string::size_type slash = path.find_last_of(separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string error_reason(int error) {
+    return error != 0 ? std::generic_category().message(error) : "Input/output error";
 }
 
 #ifdef _WIN32
@@ -31,7 +37,6 @@ std::string program_name(const char* argv0) {
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -110,7 +115,7 @@ std::string write_error_reason(int error, const char* output) {
     // a read that meets the end of a pipe, which sets ERROR_BROKEN_PIPE.
     const unsigned long system_error = _doserrno;
     if (error != EINVAL) {
-        return error != 0 ? std::generic_category().message(error) : "Input/output error";
+        return error_reason(error);
     }
     // EINVAL is the runtime's answer for any system error it does not map,
     // and for a write that stored less than asked with no system error: the
@@ -141,7 +146,6 @@ std::string write_error_reason(int error, const char* output) {
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <system_error>
 
 namespace {
 
@@ -176,8 +180,6 @@ bool same_nonempty_file(const char* input, const char* output) {
            in.st_ino == out.st_ino;
 }
 
-std::string write_error_reason(int error, const char* /*output*/) {
-    return error != 0 ? std::generic_category().message(error) : "Input/output error";
-}
+std::string write_error_reason(int error, const char* /*output*/) { return error_reason(error); }
 
 #endif

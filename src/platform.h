@@ -9,6 +9,10 @@
 // The program's name for messages: argument 0 without its directories.
 std::string program_name(const char* argv0);
 
+// The operating system's text for an error number saved after a failure,
+// or "Input/output error" when the failure left none.
+std::string error_reason(int error);
+
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where one
 // was closed, so that no file the program opens takes a standard stream's
 // place. A closed standard output is opened for reading only, so that
