@@ -279,11 +279,11 @@ cross_project() {
 
 # cross_converts LABEL BUILD ARGUMENTS...: configures with the MinGW toolchain
 # and ARGUMENTS, builds, and compares the include file with this machine's
-# conversion.
+# conversion. The generator is cross_generator, else the last one.
 cross_converts() {
     local label=$1 src=$work/$row-src bin=$2
     shift 2
-    step "$label: configure" "$cmake" -S "$src" -B "$bin" -G "${generators[-1]}" \
+    step "$label: configure" "$cmake" -S "$src" -B "$bin" -G "${cross_generator:-${generators[-1]}}" \
         -DCMAKE_TOOLCHAIN_FILE="$mingw" "$@" &&
         step "$label: build" "$cmake" --build "$bin" --target print_poem || return
     same_bytes "$label" "$bin/cquote_literals/print_poem/text/poem.txt.inc" "$work/windows.txt.inc"
@@ -328,8 +328,12 @@ cross_tree() {
     cross_project "$work/$row-src" add_subdirectory
     cross_converts "CQUOTE_EXECUTABLE" "$work/$row-build" -DCQUOTE_EXECUTABLE="$prefix/bin/cquote"
     # A name is a program of this machine, never the tree's target.
-    PATH=$prefix/bin:$(path_without_cquote) cross_converts "CQUOTE_EXECUTABLE=cquote" \
-        "$work/$row-build-name" -DCQUOTE_EXECUTABLE=cquote
+    local generator
+    for generator in "${generators[@]}"; do
+        PATH=$prefix/bin:$(path_without_cquote) cross_generator=$generator \
+            cross_converts "CQUOTE_EXECUTABLE=cquote, $generator" \
+            "$work/$row-build-name-${generator// /-}" -DCQUOTE_EXECUTABLE=cquote
+    done
     # What is not a cquote of this machine stops the configure step, which
     # names CQUOTE_EXECUTABLE and the reason.
     printf 'not a program\n' >"$work/$row-text"
