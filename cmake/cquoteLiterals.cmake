@@ -18,11 +18,10 @@
 # absolute path. A relative file that a custom command of the current folder,
 # declared before the call, generates in the current binary folder is that
 # generated file, even when a file of the same name lies in the source
-# folder. A file that is neither on
-# disk nor generated is a configure error, as are names CMake cannot carry
-# through a build rule (a #, < or >; a backslash, but on Windows, where it
-# separates folders; a ; in a name that is on disk) and a folder given as a
-# file.
+# folder. A file that is neither on disk nor generated is a configure error,
+# as are names CMake cannot carry through a build rule (a #, < or >; a
+# backslash, but on Windows, where it separates folders; a ; in a name that
+# is on disk) and a folder given as a file.
 #
 # DEPENDS names the targets that build generated files of other folders.
 # With Ninja, a file's rule is seen from every folder; the other generators
@@ -219,9 +218,12 @@ function(_cquote_resolve file target out_path out_name out_pending)
     file(TO_CMAKE_PATH "${file}" file)
   endif()
   if(file MATCHES "[#<>\\]")
+    set(why "")
+    if(CMAKE_MATCH_0 STREQUAL "\\")
+      set(why " (CMake reads a backslash as a folder separator)")
+    endif()
     message(FATAL_ERROR "${call}: ${file}: CMake cannot take a file name that holds "
-      "\"${CMAKE_MATCH_0}\" in a build rule (a backslash is a folder separator to CMake); "
-      "rename the file")
+      "\"${CMAKE_MATCH_0}\" in a build rule${why}; rename the file")
   endif()
   if(IS_ABSOLUTE "${file}")
     set(candidates "${file}")

@@ -339,6 +339,8 @@ cross_tree() {
     printf 'not a program\n' >"$work/$row-text"
     chmod +x "$work/$row-text"
     fake_windows_program "$work/$row-windows.exe"
+    cp "$prefix/bin/cquote" "$work/$row-not-executable"
+    chmod a-x "$work/$row-not-executable"
     while read -r value text; do
         fails_naming "CQUOTE_EXECUTABLE=$value" "CQUOTE_EXECUTABLE=$value: $text" \
             "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$value"
@@ -346,6 +348,7 @@ cross_tree() {
 $work/$row-missing $work/$row-missing does not exist
 $work $work is a folder
 $work/$row-text $work/$row-text does not run on this machine
+$work/$row-not-executable $work/$row-not-executable does not run on this machine
 $work/$row-windows.exe $work/$row-windows.exe is a Windows program
 $(type -P true) $(type -P true) is not cquote
 cquote::cquote no program of that name on PATH
