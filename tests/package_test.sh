@@ -33,9 +33,18 @@ for run in packages again; do
         exit 1
     fi
 done
+# same_package A B: A and B are the same bytes; else where they differ, and
+# for a ZIP what the two listings say.
+same_package() {
+    cmp "$1" "$2" && return
+    if [[ $1 = *.zip ]] && command -v zipinfo >/dev/null; then
+        diff <(zipinfo -v "$1") <(zipinfo -v "$2") | head -n 20
+    fi
+    return 1
+}
 for package in packages/*.zip packages/*.tar.gz packages/*.deb; do
     [ -f "$package" ] || continue
-    check "$package: a second cpack run makes the same bytes" cmp -s "$package" "again/${package#*/}"
+    check "$package: a second cpack run makes the same bytes" same_package "$package" "again/${package#*/}"
 done
 
 printf 'say "hi"\n' >sample
