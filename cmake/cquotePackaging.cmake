@@ -15,8 +15,11 @@ set(CQUOTE_PACKAGE_MAINTAINER "The cquote authors <cquote@example.org>"
     CACHE STRING "Maintainer of the packages, as Name <address>")
 set(CPACK_PACKAGE_CONTACT "${CQUOTE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "cquote reads any text and writes a run of C string literals that spell it byte for byte, one literal per input line, so that a C or C++ program can include a text file in its own source.")
+# Lines of at most 80 characters, as Debian's package descriptions want.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "cquote reads any text and writes a run of C string literals that spell it"
+  "byte for byte, one literal per input line, so that a C or C++ program can"
+  "include a text file in its own source.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
@@ -24,18 +27,38 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_STRIP_FILES ON)
 
+# Two runs of cpack make the same bytes when SOURCE_DATE_EPOCH is set in
+# their environment (a release sets it to the time of its commit); the
+# compressed files of the .deb store no name or time of their own.
 if(WIN32)
   # cquote-<version>-win64.zip, unpacking into a folder of that name.
   set(CPACK_GENERATOR ZIP)
 else()
+  # cquote-<version>-Linux-x86_64.tar.gz: the system and the processor.
+  set(CPACK_SYSTEM_NAME "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_GENERATOR TGZ)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(APPEND CPACK_GENERATOR DEB)
   endif()
 endif()
 
+# The source package, cquote-<version>-Source.tar.gz (`cpack --config
+# <build>/CPackSourceConfig.cmake`): the sources without the build folders
+# and the version control's files (.git, .gitignore).
+set(CPACK_SOURCE_GENERATOR TGZ)
+string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" cquote_source_pattern
+  "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" cquote_binary_pattern
+  "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+  "^${cquote_source_pattern}/build[^/]*/" "^${cquote_source_pattern}/out/"
+  "^${cquote_binary_pattern}/" "^${cquote_source_pattern}/\\.git"
+  "/\\.svn/" "/\\.hg/" "\\.swp$" "/\\.#" "/#")
+
 # The .deb: /usr/bin/cquote, its man page, and the licence as the package's
 # copyright file, /usr/share/doc/cquote/copyright, where Debian looks for it.
+# The man page and the changelog are compressed, as Debian's policy wants,
+# and a lintian override gives the reason for the static program.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -46,13 +69,41 @@ if(CQUOTE_DPKG_SHLIBDEPS)
 endif()
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME copyright
         COMPONENT debian EXCLUDE_FROM_ALL)
-# The .deb alone also installs the component that holds it.
+find_program(CQUOTE_GZIP gzip)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CQUOTE_GZIP)
+  set(cquote_debian "${PROJECT_BINARY_DIR}/debian")
+  configure_file(cmake/debian/changelog.in "${cquote_debian}/changelog" @ONLY)
+  # gzip -n stores no name and no time, so that each build compresses alike.
+  add_custom_command(
+    OUTPUT "${cquote_debian}/cquote.1.gz" "${cquote_debian}/changelog.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/man/cquote.1" cquote.1
+    COMMAND "${CQUOTE_GZIP}" -9nf cquote.1
+    COMMAND "${CQUOTE_GZIP}" -9nkf changelog
+    DEPENDS "${PROJECT_SOURCE_DIR}/man/cquote.1" "${cquote_debian}/changelog"
+    WORKING_DIRECTORY "${cquote_debian}"
+    COMMENT "Compressing the .deb's man page and changelog"
+    VERBATIM)
+  add_custom_target(cquote_debian_files ALL
+    DEPENDS "${cquote_debian}/cquote.1.gz" "${cquote_debian}/changelog.gz")
+  install(FILES "${cquote_debian}/cquote.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES "${cquote_debian}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  if(CQUOTE_LINKED_STATICALLY)
+    install(FILES cmake/debian/lintian-overrides DESTINATION share/lintian/overrides
+            RENAME cquote COMPONENT debian EXCLUDE_FROM_ALL)
+  endif()
+endif()
+# The .deb installs the program and the package (the default component),
+# and the component that holds its own files, in place of the uncompressed
+# man page of the other packages.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/cquotePackagingPerGenerator.cmake")
 file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" @ONLY CONTENT [[
 # Written by cquotePackaging.cmake; cpack reads it once for each generator.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS
-    "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;ALL;/" "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;debian;/")
+    "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;Unspecified;/"
+    "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;debian;/")
 endif()
 ]])
 

@@ -4,12 +4,15 @@
 # the Unix Makefiles and the Ninja generators: through find_package,
 # add_subdirectory and FetchContent, the shapes of tests/consumer (one file in
 # several targets, ../../ inputs from two folders, absolute and generated
-# inputs, a call from another folder, PUBLIC and INTERFACE), Ninja Multi-Config,
-# MinGW cross builds that convert with this machine's cquote, the Make
-# example with a spaced file name and the Meson example. Each program must
-# print its embedded file byte for byte, and again after the file has
-# changed. The rows run in parallel; each writes its outcomes to a file of
-# its own.
+# inputs, files generated in another folder, a call from another folder,
+# PUBLIC and INTERFACE, an installed library whose header includes a
+# generated file, a dependency that finds the package while cquote is in the
+# tree), Ninja Multi-Config, MinGW cross builds that convert with this
+# machine's cquote, packages built for another machine, the configure errors,
+# the Make example with a spaced file name and one that begins with a dash,
+# and the Meson example. Each program must print its embedded file byte for
+# byte, and again after the file has changed. The rows run in parallel; each
+# writes its outcomes to a file of its own.
 #
 # Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR
 #
@@ -18,11 +21,13 @@
 set -u
 
 cmake=$1
-build_dir=$2
-source_dir=$3
+build_dir=$(cd "$2" && pwd)
+source_dir=$(cd "$3" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Away from any folder that holds a cquote.
+cd "$work" || exit 1
 mkdir "$work/results"
 
 # Set by each row (run_row): its name, log and file of outcomes.
@@ -183,7 +188,9 @@ tree_example() {
 consumer() {
     local top=$work/$row src=$work/$row/project bin=$work/$row/build how=() round listing
     cp -R "$source_dir/tests/consumer" "$top"
-    [ "$2" = tree ] && how=(-DCQUOTE_TREE="$source_dir") || how=(-DCMAKE_PREFIX_PATH="$prefix")
+    # The project's dependency finds the package in both cases.
+    how=(-DCMAKE_PREFIX_PATH="$prefix")
+    [ "$2" = tree ] && how+=(-DCQUOTE_TREE="$source_dir")
     listing=$(cd "$top" && find . | sort)
     step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" "${how[@]}" || return
     # One file in four targets, and one shared file in two folders: a
@@ -204,6 +211,14 @@ consumer() {
         "$src/assets/poem.txt" "$src/lib/greeting.txt" "$src/lib/notice.txt"
     step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
     check_consumer "$top" "$bin" "after a change"
+    if [ "$2" = package ]; then
+        # The library installed with its include file, for a user of it.
+        step "install the library" "$cmake" --install "$bin" --prefix "$work/$row-installed" &&
+            step "configure the library's user" "$cmake" -S "$top/installed" \
+                -B "$work/$row-user" -G "$1" -DCMAKE_PREFIX_PATH="$work/$row-installed" &&
+            step "build the library's user" "$cmake" --build "$work/$row-user" || return
+        prints_file "the installed library" "$work/$row-user/greet" "$src/lib/greeting.txt"
+    fi
     if [ "$2" = tree ]; then
         # The consumer's empty build type stays empty, and its own target
         # literal_encoder is not cquote's.
@@ -226,6 +241,10 @@ app_3            project/text/poem.txt
 absolute         project/text/poem.txt
 generated        project/text/made.in
 generated_here   project/text/made.in
+from_gen_found   project/text/made.in
+from_gen_named   project/text/made.in
+from_file_generate project/text/generate.in
+dependency/from_dependency project/text/poem.txt
 a/from_a         shared/x.txt
 b/from_b         shared/x.txt
 from_assets      project/assets/poem.txt
@@ -260,11 +279,11 @@ cross_project() {
 
 # cross_converts LABEL BUILD ARGUMENTS...: configures with the MinGW toolchain
 # and ARGUMENTS, builds, and compares the include file with this machine's
-# conversion.
+# conversion. The generator is cross_generator, else the last one.
 cross_converts() {
     local label=$1 src=$work/$row-src bin=$2
     shift 2
-    step "$label: configure" "$cmake" -S "$src" -B "$bin" -G "${generators[-1]}" \
+    step "$label: configure" "$cmake" -S "$src" -B "$bin" -G "${cross_generator:-${generators[-1]}}" \
         -DCMAKE_TOOLCHAIN_FILE="$mingw" "$@" &&
         step "$label: build" "$cmake" --build "$bin" --target print_poem || return
     same_bytes "$label" "$bin/cquote_literals/print_poem/text/poem.txt.inc" "$work/windows.txt.inc"
@@ -285,37 +304,130 @@ cross_package() {
         -Dcquote_DIR="$work/$row-foreign/${package_dir#"$prefix"/}"
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "a package for the target, cquote on PATH" \
         "$work/$row-foreign-build2" -Dcquote_DIR="$work/$row-foreign/${package_dir#"$prefix"/}"
+    # A package for this machine whose processor is named as Windows names
+    # it (AMD64 for x86_64) is this machine's.
+    if [ "$(uname -m)" = x86_64 ]; then
+        cp -R "$prefix" "$work/$row-amd64"
+        sed -i "s|CQUOTE_BUILT_FOR \"[^\"]*\"|CQUOTE_BUILT_FOR \"$(uname -s)-AMD64\"|" \
+            "$work/$row-amd64/${package_dir#"$prefix"/}/cquoteConfig.cmake"
+        PATH=$(path_without_cquote) cross_converts "a package for $(uname -s)-AMD64" \
+            "$work/$row-amd64-build" -Dcquote_DIR="$work/$row-amd64/${package_dir#"$prefix"/}"
+    else
+        skip "AMD64 is x86_64: this machine is $(uname -m)"
+    fi
+}
+
+# A file that a Windows program begins with, and nothing that runs here.
+fake_windows_program() {
+    printf 'MZ\220\0\3\0\0\0\4\0' >"$1"
+    chmod +x "$1"
 }
 
 cross_tree() {
+    local value text
     cross_project "$work/$row-src" add_subdirectory
     cross_converts "CQUOTE_EXECUTABLE" "$work/$row-build" -DCQUOTE_EXECUTABLE="$prefix/bin/cquote"
+    # A name is a program of this machine, never the tree's target.
+    local generator
+    for generator in "${generators[@]}"; do
+        PATH=$prefix/bin:$(path_without_cquote) cross_generator=$generator \
+            cross_converts "CQUOTE_EXECUTABLE=cquote, $generator" \
+            "$work/$row-build-name-${generator// /-}" -DCQUOTE_EXECUTABLE=cquote
+    done
+    # What is not a cquote of this machine stops the configure step, which
+    # names CQUOTE_EXECUTABLE and the reason.
+    printf 'not a program\n' >"$work/$row-text"
+    chmod +x "$work/$row-text"
+    fake_windows_program "$work/$row-windows.exe"
+    cp "$prefix/bin/cquote" "$work/$row-not-executable"
+    chmod a-x "$work/$row-not-executable"
+    while read -r value text; do
+        fails_naming "CQUOTE_EXECUTABLE=$value" "CQUOTE_EXECUTABLE=$value: $text" \
+            "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$value"
+    done <<TABLE
+$work/$row-missing $work/$row-missing does not exist
+$work $work is a folder
+$work/$row-text $work/$row-text does not run on this machine
+$work/$row-not-executable $work/$row-not-executable does not run on this machine
+$work/$row-windows.exe $work/$row-windows.exe is a Windows program
+$(type -P true) $(type -P true) is not cquote
+cquote::cquote no program of that name on PATH
+TABLE
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"
     fails_naming "no cquote for this machine" CQUOTE_EXECUTABLE \
         env PATH="$(path_without_cquote)" "$cmake" -S "$work/$row-src" -B "$work/$row-build3" \
         -G "${generators[-1]}" -DCMAKE_TOOLCHAIN_FILE="$mingw"
 }
 
-# --- Configure errors that name the problem ----------------------------------------
-errors() {
-    local src=$work/$row-src
-    mkdir -p "$src" "$work/$row-a" "$work/$row-b"
-    touch "$src/main.c" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt"
-    write_project() {
-        printf 'cmake_minimum_required(VERSION 3.21)\nproject(cquote_errors LANGUAGES C)\n'
-        printf 'find_package(cquote REQUIRED)\nadd_executable(print_poem main.c)\n%s\n' "$1"
-    } >"$src/CMakeLists.txt"
-    write_project "cquote_add_literals(print_poem text/missing.txt)"
-    fails_naming "a missing file" "cquote_add_literals(print_poem ...): text/missing.txt" \
-        "$cmake" -S "$src" -B "$work/$row-build1" -DCMAKE_PREFIX_PATH="$prefix"
-    # Outside both folders, each is named notes.txt.
-    write_project "cquote_add_literals(print_poem \"$work/$row-a/notes.txt\")
-cquote_add_literals(print_poem \"$work/$row-b/notes.txt\")"
-    fails_naming "two files of one include name" "$work/$row-a/notes.txt and $work/$row-b/notes.txt" \
-        "$cmake" -S "$src" -B "$work/$row-build2" -DCMAKE_PREFIX_PATH="$prefix"
+# --- A package built for another machine, in a native build -----------------------
+foreign_package() {
+    local src=$work/$row-src foreign=$work/$row-package
+    cp -R "$source_dir/examples/cmake" "$src"
+    # The ZIP's package: a Windows program, which does not run here.
+    cp -R "$prefix" "$foreign"
+    sed -i 's|CQUOTE_BUILT_FOR "[^"]*"|CQUOTE_BUILT_FOR "Windows-x86_64"|' \
+        "$foreign/${package_dir#"$prefix"/}/cquoteConfig.cmake"
+    fake_windows_program "$foreign/bin/cquote"
+    fails_naming "no cquote on PATH" "the cquote package found is built for Windows-x86_64" \
+        env PATH="$(path_without_cquote)" "$cmake" -S "$src" -B "$work/$row-build" \
+        -DCMAKE_PREFIX_PATH="$foreign"
+    # The conversion falls back to this machine's cquote, as a cross build does.
+    PATH=$prefix/bin:$(path_without_cquote) step "configure, cquote on PATH" \
+        "$cmake" -S "$src" -B "$work/$row-build" -DCMAKE_PREFIX_PATH="$foreign" &&
+        step "build" "$cmake" --build "$work/$row-build" || return
+    prints_file "cquote on PATH" "$work/$row-build/print_poem" "$src/text/poem.txt"
 }
 
-# --- The Make example, with a spaced file name ---------------------------------
+# --- Configure errors that name the problem ----------------------------------------
+# One project, configured once for each case in one build folder; the
+# generator is Unix Makefiles, which needs the target that builds a file of
+# another folder.
+errors() {
+    local src=$work/$row-src bin=$work/$row-build label text code
+    mkdir -p "$src/text" "$src/gen" "$work/$row-a" "$work/$row-b"
+    touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt" \
+        "$src/a#b.txt" "$src/c\\d.txt" "$src/e;f.txt"
+    cat >"$src/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.21)
+project(cquote_errors LANGUAGES C)
+include(before.cmake OPTIONAL)
+find_package(cquote REQUIRED)
+add_executable(print_poem main.c)
+add_library(imported STATIC IMPORTED)
+add_library(imported_interface INTERFACE IMPORTED)
+add_custom_target(custom)
+add_subdirectory(gen)
+include(case.cmake)
+PROJECT
+    cat >"$src/gen/CMakeLists.txt" <<'PROJECT'
+add_custom_command(OUTPUT made.txt COMMAND "${CMAKE_COMMAND}" -E touch made.txt VERBATIM)
+add_custom_target(gen_made DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/made.txt")
+PROJECT
+    # Each case: its label, the text its message holds, and the call.
+    while IFS='|' read -r label text code; do
+        printf '%s\n' "$code" >"$src/case.cmake"
+        fails_naming "$label" "$text" "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" \
+            -DCMAKE_PREFIX_PATH="$prefix"
+    done <<TABLE
+a missing file|cquote_add_literals(print_poem ...): text/missing.txt: no such file|cquote_add_literals(print_poem text/missing.txt)
+two files of one include name|$work/$row-a/notes.txt and $work/$row-b/notes.txt|cquote_add_literals(print_poem "$work/$row-a/notes.txt" "$work/$row-b/notes.txt")
+an imported library|cquote_add_literals(imported ...): imported is an IMPORTED target|cquote_add_literals(imported text/poem.txt)
+an imported INTERFACE library|cquote_add_literals(imported_interface ...): imported_interface is an IMPORTED target|cquote_add_literals(imported_interface text/poem.txt)
+a custom target|cquote_add_literals(custom ...): custom is a UTILITY target, which compiles nothing|cquote_add_literals(custom text/poem.txt)
+a # in a name|cquote_add_literals(print_poem ...): a#b.txt: CMake cannot take a file name that holds "#"|cquote_add_literals(print_poem "a#b.txt")
+a backslash in a name|cquote_add_literals(print_poem ...): c\\d.txt: CMake cannot take a file name that holds "\\"|cquote_add_literals(print_poem [[c\\d.txt]])
+a ; in a name|cquote_add_literals(print_poem ...): e;f.txt: CMake cannot take a file name that holds ";"|cquote_add_literals(print_poem "e;f.txt")
+a folder|cquote_add_literals(print_poem ...): text: $src/text is a folder|cquote_add_literals(print_poem text)
+another folder's file, its target unknown|DEPENDS <that target>|cquote_add_literals(print_poem "\${CMAKE_BINARY_DIR}/gen/made.txt")
+TABLE
+    # The package states its minimum CMake.
+    echo 'set(CMAKE_VERSION 3.19.2)' >"$src/before.cmake"
+    echo '' >"$src/case.cmake"
+    fails_naming "an older CMake" "the cquote package needs CMake 3.20 or later, and this is CMake 3.19.2" \
+        "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
+}
+
+# --- The Make example, with a spaced file name and one named -h -----------------
 make_example() {
     local src=$work/$row-src before
     cp -R "$source_dir/examples/make" "$src"
@@ -325,9 +437,13 @@ make_example() {
     # A cquote of the row's own, which the row replaces.
     mkdir "$work/$row-bin"
     cp "$prefix/bin/cquote" "$work/$row-bin/cquote"
+    # A file named like an option.
+    printf 'dash\n' >"$src/-h"
+    sed -i 's/^print_poem: main.c .*/& -h.inc/' "$src/Makefile"
     local run=(make -C "$src" CQUOTE="$work/$row-bin/cquote")
     step "build" "${run[@]}" || return
     prints_file "first build" "$src/print_poem" "$src/my poem.txt"
+    same_bytes "a file named -h" "$src/-h.inc" <("$prefix/bin/cquote" "$src/-h")
     change "$src/my poem.txt"
     step "rebuild" "${run[@]}" || return
     prints_file "after a change" "$src/print_poem" "$src/my poem.txt"
@@ -368,6 +484,7 @@ else
     skip "MinGW-w64 is not installed: no cross build"
 fi
 run_row errors errors
+run_row foreign-package foreign_package
 run_row make make_example
 if command -v meson >/dev/null && command -v ninja >/dev/null; then
     run_row meson meson_example
