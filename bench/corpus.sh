@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmarks. Makes test inputs of exactly the size asked.
 #
 # make_corpus FILE BYTES writes FILE: bench/seed.txt repeated. The seed is
@@ -16,6 +17,7 @@
 #   newlines nothing but line feeds;
 #   random   random bytes (a fixed seed, so every run sees the same bytes).
 # `corpus_kinds` lists them in that order.
+# shellcheck disable=SC2034 # used by the scripts that source this file
 corpus_kinds="prose code json csv quotes newlines random"
 
 corpus_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
