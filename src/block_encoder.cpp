@@ -232,8 +232,9 @@ std::uint64_t special_mask_portable(const unsigned char* group, std::uint64_t& l
 using group_encoder = char* (*)(const unsigned char* group, std::uint64_t specials,
                                 std::uint64_t line_ends, char* out);
 
-CQUOTE_ALWAYS_INLINE char* encode_dense_bytewise(const unsigned char* group, std::uint64_t,
-                                                 std::uint64_t, char* out) {
+CQUOTE_ALWAYS_INLINE char* encode_dense_bytewise(const unsigned char* group,
+                                                 std::uint64_t /*specials*/,
+                                                 std::uint64_t /*line_ends*/, char* out) {
     return encode_bytewise(group, group_size, out);
 }
 
@@ -489,15 +490,15 @@ CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_eight(const unsigned char* 
         return _mm_shuffle_epi8(
             encoded, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifts.data() + from)));
     };
-    const char line_break[4] = {'"', '\n', '"', 0};  // the fourth is overwritten
-    std::memcpy(out + first, line_break, sizeof line_break);
+    const std::array<char, 4> line_break = {'"', '\n', '"', 0};  // the fourth is overwritten
+    std::memcpy(out + first, line_break.data(), line_break.size());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first + 3), rest_from(first));
     if (line_end_count > 1) {
         const unsigned second = after(lowest_bit(line_ends & (line_ends - 1)));
-        std::memcpy(out + second + 3, line_break, sizeof line_break);
+        std::memcpy(out + second + 3, line_break.data(), line_break.size());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + second + 6), rest_from(second));
     }
-    return out + length + 3 * line_end_count;
+    return out + length + std::size_t{3} * line_end_count;
 }
 
 template <bool with_line_ends>
