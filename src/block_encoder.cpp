@@ -201,8 +201,9 @@ CQUOTE_ALWAYS_INLINE char* encode_bytewise(const unsigned char* bytes, std::size
 // what eight bytes encode to.
 constexpr std::size_t dense_overshoot = 16;
 
-// Past this many special bytes in a group, dense encoding is faster than a
-// copy for each. Measured with bench/block_speed on dense and sparse text.
+// Past this many special bytes in a group, dense encoding costs less than a
+// copy for each: judged from the instructions each takes, since timings on
+// a shared machine could not tell nearby values apart.
 constexpr unsigned dense_from_bytewise = 12;
 constexpr unsigned dense_from_shuffle = 8;
 
