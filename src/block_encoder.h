@@ -45,8 +45,10 @@ std::size_t encode_block(char* in, std::size_t size, char* out);
 
 // The encoders that encode_block chooses from, for the tests: plain C++ for
 // any processor, SSE2 where the compiler targets x86-64, and AVX2, which is
-// only used where `has_avx2_encoder` says the processor has it. Where an
-// instruction set is not available to the build, its encoder is the plain one.
+// only used where `has_avx2_encoder` says the processor has it (with BMI1 and
+// POPCNT, which every processor with AVX2 has). Each encodes groups with few
+// special bytes and groups with many in different ways. Where an instruction
+// set is not available to the build, its encoder is the plain one.
 std::size_t encode_block_portable(char* in, std::size_t size, char* out);
 std::size_t encode_block_sse2(char* in, std::size_t size, char* out);
 std::size_t encode_block_avx2(char* in, std::size_t size, char* out);
