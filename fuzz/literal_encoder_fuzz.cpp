@@ -2,15 +2,14 @@
 // output is well formed C string-literal lines, that decoding their escapes
 // gives back the input exactly, and that the output does not depend on how
 // the input stream hands out its bytes or on which of the block encoders
-// (portable, SSE2, AVX2) does the work.
+// (portable, SSE2, AVX2, each with its sparse and dense groups) does the
+// work.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -122,13 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Between the quotes, the output is the block encoders' work.
     const std::string body = output.substr(1, output.size() - 3);
-    for (const auto encoder : {encode_block_portable, encode_block_sse2, encode_block_avx2}) {
+    for (const auto encoder :
+         {encode_block_portable, encode_block_sse2, encode_block_avx2, encode_block}) {
         if (encoder == encode_block_avx2 && !has_avx2_encoder()) {
             continue;
         }
         std::vector<char> block(input.begin(), input.end());
         block.resize(size + block_slack);
-        std::vector<char> encoded(max_encoded_size * size + block_slack);
+        std::vector<char> encoded(encoded_size_bound(size));
         const std::size_t length = encoder(block.data(), size, encoded.data());
         if (std::string(encoded.data(), length) != body) {
             fail("the block encoders do not agree", input);

@@ -13,29 +13,42 @@
 // of what they are given, so the caller leaves room:
 // - `in` must be followed by `block_slack` bytes that may be read and
 //   overwritten (their contents do not matter and are not kept);
-// - `out` must have room for `max_encoded_size * size + block_slack` bytes.
-// Each returns the length of the encoding written at `out`.
+// - `out` must have room for `encoded_size_bound(size)` bytes.
+// Each returns the length of the encoding written at `out`, at most
+// `max_encoded_size * size`.
 
 // The longest encoding of one byte: a line end, written as \n"<LF>".
 constexpr std::size_t max_encoded_size = 5;
-constexpr std::size_t block_slack = 128;
 
 // The encoders take their input in groups of this many bytes.
 constexpr std::size_t group_size = 64;
+
+// A block is padded to whole groups (up to a group less one byte), and the
+// last group's encoding may be followed by one whole-group copy.
+constexpr std::size_t block_slack = 2 * group_size;
+static_assert(block_slack >= (group_size - 1) + group_size, "padding and one group copy");
+
+// The room `out` needs for the encoding of `size` bytes.
+constexpr std::size_t encoded_size_bound(std::size_t size) {
+    return max_encoded_size * size + block_slack;
+}
 
 // encode_literal reads and encodes at most this many bytes at a time, and
 // writes whole multiples of `write_size` while input flows.
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 constexpr std::size_t write_size = std::size_t{64} * 1024;
 
-// The fastest encoder this processor can run, chosen at each call (the
-// check is cheap beside a block).
+// The fastest encoder this processor can run. The processor is checked at
+// the first call only: under a hypervisor one check takes microseconds, a
+// good part of a block's encoding time.
 std::size_t encode_block(char* in, std::size_t size, char* out);
 
 // The encoders that encode_block chooses from, for the tests: plain C++ for
 // any processor, SSE2 where the compiler targets x86-64, and AVX2, which is
-// only used where `has_avx2_encoder` says the processor has it. Where an
-// instruction set is not available to the build, its encoder is the plain one.
+// only used where `has_avx2_encoder` says the processor has it (with BMI1 and
+// POPCNT, which every processor with AVX2 has). Each encodes groups with few
+// special bytes and groups with many in different ways. Where an instruction
+// set is not available to the build, its encoder is the plain one.
 std::size_t encode_block_portable(char* in, std::size_t size, char* out);
 std::size_t encode_block_sse2(char* in, std::size_t size, char* out);
 std::size_t encode_block_avx2(char* in, std::size_t size, char* out);

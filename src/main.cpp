@@ -4,7 +4,9 @@
 // standard input to standard output. Every failure is reported on standard
 // error as "cquote: FILE: reason" and gives exit status 1.
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -67,6 +69,11 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 
     std::ifstream in_file;
     if (in_name != nullptr) {
+        // In Windows' text mode the C++ library may count only what its
+        // buffer holds as ready to read, and the encoder takes what is ready:
+        // a buffer of one block makes each read a block instead of 4 KiB.
+        static std::array<char, std::size_t{64} * 1024> in_buffer;
+        in_file.rdbuf()->pubsetbuf(in_buffer.data(), in_buffer.size());
         errno = 0;
         in_file.open(in_name);
         if (!in_file.is_open()) {

@@ -3,56 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "escapes.h"
 
 namespace {
 
 using block_encoder = std::size_t (*)(char*, std::size_t, char*);
 
-// What one byte becomes, written out plainly as the reference.
-std::string reference_encoding(const std::string& text) {
-    std::string out;
-    for (const char byte : text) {
-        switch (byte) {
-            case '\n':
-                out += "\\n\"\n\"";
-                break;
-            case '\r':
-                out += "\\r\"\n\"";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\v':
-                out += "\\v";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\'':
-                out += "\\'";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += byte;
-        }
-    }
-    return out;
-}
+// Bytes past the room the encoders are given, which they must leave alone.
+constexpr std::size_t guard_size = 64;
 
-// Runs `encoder` on `text` with the slack it asks for around both buffers;
-// the slack is filled with special bytes, so that reading past the end of
-// the text would show in the result.
+// Runs `encoder` on `text` with the room it asks for after both buffers, and
+// a guard after that which must come back untouched. The room is filled with
+// special bytes, so that reading past the end of the text would show in the
+// result.
 std::string run(block_encoder encoder, const std::string& text) {
     std::vector<char> in(text.begin(), text.end());
     in.resize(text.size() + block_slack, '\n');
-    std::vector<char> out(max_encoded_size * text.size() + block_slack, '#');
+    in.resize(in.size() + guard_size, 'g');
+    std::vector<char> out(encoded_size_bound(text.size()) + guard_size, '#');
     const std::size_t size = encoder(in.data(), text.size(), out.data());
     EXPECT_LE(size, max_encoded_size * text.size());
+    EXPECT_EQ(std::string(in.end() - guard_size, in.end()), std::string(guard_size, 'g'))
+        << "wrote past the input's slack";
+    EXPECT_EQ(std::string(out.end() - guard_size, out.end()), std::string(guard_size, '#'))
+        << "wrote past the room for the output";
     return std::string(out.data(), size);
 }
 
@@ -60,6 +39,10 @@ struct named_encoder {
     const char* name;
     block_encoder encoder;
 };
+
+// Names the encoder in test output and in `ctest -N`, instead of dumping
+// its bytes.
+void PrintTo(const named_encoder& encoder, std::ostream* os) { *os << encoder.name; }
 
 class BlockEncoders : public testing::TestWithParam<named_encoder> {
   protected:
@@ -86,17 +69,66 @@ TEST_P(BlockEncoders, EveryByteAtEveryPosition) {
     }
     for (std::size_t length = 0; length <= 3 * group_size; ++length) {
         expect_encodes(std::string(length, '"'), "quotes, length " + std::to_string(length));
+        expect_encodes(std::string(length, '\n'), "line feeds, length " + std::to_string(length));
         expect_encodes(std::string(length, 'x'), "plain, length " + std::to_string(length));
     }
 }
 
+// A group is encoded one way when it holds few special bytes and another
+// when it holds many. Every count of special bytes from none to a whole
+// group, of every kind and in random places, in a group that starts at every
+// offset from a group boundary (so that it lies across two of the encoder's
+// groups, or in one), with ordinary bytes or quotes around it.
+TEST_P(BlockEncoders, EveryCountOfSpecialBytesAtEveryOffset) {
+    std::mt19937 random(2026);
+    for (std::size_t count = 0; count <= group_size; ++count) {
+        for (std::size_t offset = 0; offset < group_size; ++offset) {
+            std::string group(group_size, 'a');
+            for (std::size_t placed = 0; placed < count;) {
+                char& byte = group[random() % group_size];
+                if (byte == 'a') {
+                    byte = escapes()[random() % escapes().size()].first;
+                    ++placed;
+                }
+            }
+            const char around = offset % 2 == 0 ? 'b' : '"';
+            const std::string text =
+                std::string(offset, around) + group + std::string(group_size / 2 + offset, around);
+            expect_encodes(
+                text, std::to_string(count) + " special bytes at offset " + std::to_string(offset));
+        }
+    }
+}
+
+// Line ends are put in after the other bytes of a dense group are encoded:
+// every set of places for them in each eight bytes of such a group, among
+// escapes and ordinary bytes, as line feeds, carriage returns, or both.
+TEST_P(BlockEncoders, LineEndsInEveryPlaceOfADenseGroup) {
+    std::string dense(group_size, '"');
+    for (std::size_t i = 0; i < group_size; i += 3) {
+        dense[i] = 'z';
+    }
+    for (std::size_t piece = 0; piece < group_size; piece += 8) {
+        for (unsigned places = 1; places < 256; ++places) {
+            std::string text = dense;
+            for (unsigned bit = 0; bit < 8; ++bit) {
+                if ((places >> bit & 1U) != 0) {
+                    text[piece + bit] = (places + bit) % 3 == 0 ? '\r' : '\n';
+                }
+            }
+            expect_encodes(text + text, "line ends " + std::to_string(places) + " in bytes " +
+                                            std::to_string(piece) + " to " +
+                                            std::to_string(piece + 7));
+        }
+    }
+}
+
 // Random text from sparse to dense in special bytes, so that groups with no
-// special byte, with a few, and with more than the encoder takes without a
-// loop all occur.
+// special byte, with a few, and with many, follow one another in any order.
 TEST_P(BlockEncoders, RandomTextOfEveryDensity) {
     std::mt19937 random(12345);
     const std::string specials = "\n\r\t\v\"'\\\f";
-    for (const int percent : {0, 1, 3, 10, 30, 60, 100}) {
+    for (const int percent : {0, 1, 3, 10, 15, 20, 30, 60, 100}) {
         for (int round = 0; round < 40; ++round) {
             const std::size_t length = random() % (3 * group_size * group_size);
             std::string text(length, ' ');
@@ -113,11 +145,12 @@ TEST_P(BlockEncoders, RandomTextOfEveryDensity) {
 
 // A whole block of the size the encoder is given by the streams.
 TEST_P(BlockEncoders, WholeBlock) {
+    constexpr std::size_t stream_block = std::size_t{64} * 1024;
     std::string text;
-    for (int line = 0; text.size() < block_size; ++line) {
+    for (int line = 0; text.size() < stream_block; ++line) {
         text += "int x" + std::to_string(line) + " = 'q';\t// \"a\\b\"\r\n";
     }
-    text.resize(block_size);
+    text.resize(stream_block);
     expect_encodes(text, "a block of code");
 }
 

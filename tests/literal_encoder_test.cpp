@@ -1,5 +1,6 @@
 #include "literal_encoder.h"
 #include "block_encoder.h"
+#include "escapes.h"
 #include "trickle_buffer.h"
 
 #include <gtest/gtest.h>
@@ -131,10 +132,7 @@ TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
 // Runs of ordinary bytes are copied in pieces of fixed size; a special byte
 // at any offset, alone or beside another, must cut the run at that byte.
 TEST(EncodeLiteral, SpecialBytesAtEveryOffset) {
-    const std::vector<std::pair<char, std::string>> specials = {
-        {'\n', "\\n\"\n\""}, {'\r', "\\r\"\n\""}, {'\t', "\\t"}, {'\v', "\\v"},
-        {'"', "\\\""},       {'\'', "\\'"},       {'\\', "\\\\"}};
-    for (const auto& [byte, escape] : specials) {
+    for (const auto& [byte, escape] : escapes()) {
         for (std::size_t offset = 0; offset < 200; ++offset) {
             const std::string before(offset, 'a');
             const std::string after(200 - offset, 'b');
