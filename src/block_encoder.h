@@ -23,11 +23,6 @@ constexpr std::size_t block_slack = 128;
 // The encoders take their input in groups of this many bytes.
 constexpr std::size_t group_size = 64;
 
-// encode_literal reads and encodes at most this many bytes at a time, and
-// writes whole multiples of `write_size` while input flows.
-constexpr std::size_t block_size = std::size_t{64} * 1024;
-constexpr std::size_t write_size = std::size_t{64} * 1024;
-
 // The fastest encoder this processor can run, chosen at each call (the
 // check is cheap beside a block).
 std::size_t encode_block(char* in, std::size_t size, char* out);
