@@ -1,6 +1,7 @@
 #include "literal_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -21,20 +22,26 @@
 //
 // The rest of a write, less than `write_size`, stays where it is: the next
 // encodings follow it, and it is moved to the front of the buffer only once
-// the buffer has no room left for the encoding of another block, which the
-// spare room leaves for every other write or so.
+// the buffer has no room left for the encoding of another block.
 //
 // Both buffers live in the workspace, so nothing is allocated; memory use does
 // not depend on the length of the input or of its lines.
 
 namespace {
 
-constexpr std::size_t input_size = block_size + block_slack;
-constexpr std::size_t spare_size = write_size;
-constexpr std::size_t output_size =
-    spare_size + write_size + max_encoded_size * block_size + block_slack;
-static_assert(input_size + output_size == literal_workspace_size,
+// The output buffer holds the rest of a write (less than `write`), the
+// encoding of a block after it, and spare room of `write` bytes, so that the
+// rest is moved about every other write instead of after each.
+constexpr std::size_t output_size(std::size_t block, std::size_t write) {
+    return 2 * write + max_encoded_size * block + block_slack;
+}
+constexpr std::size_t workspace_size(std::size_t block, std::size_t write) {
+    return block + block_slack + output_size(block, write);
+}
+static_assert(workspace_size(block_size, write_size) == literal_workspace_size,
               "the header states the workspace's size");
+static_assert(workspace_size(stack_block_size, stack_write_size) == stack_workspace_size,
+              "the header states the stack's workspace size");
 
 // Takes up to `size` bytes that the input has ready, without waiting for
 // more, into `block`; returns how many. `ready` counts the bytes the stream
@@ -64,7 +71,8 @@ std::size_t read_ready(std::istream& in, char* block, std::size_t size, std::str
 // Waits for at least one byte, then takes what else is ready, up to a block.
 // Returns 0 at the end of the input, leaving the stream failed as a failed
 // single-character extraction does.
-std::size_t read_waiting(std::istream& in, char* block, std::streamsize& ready, int& error) {
+std::size_t read_waiting(std::istream& in, char* block, std::size_t size, std::streamsize& ready,
+                         int& error) {
     errno = 0;
     const std::istream::int_type first = in.get();
     if (first == std::istream::traits_type::eof()) {
@@ -74,7 +82,7 @@ std::size_t read_waiting(std::istream& in, char* block, std::streamsize& ready, 
         return 0;
     }
     block[0] = std::istream::traits_type::to_char_type(first);
-    return 1 + read_ready(in, block + 1, block_size - 1, ready, error);
+    return 1 + read_ready(in, block + 1, size - 1, ready, error);
 }
 
 // Writes the `size` bytes at `data`, and flushes the stream when `flush` is
@@ -92,10 +100,10 @@ bool send(std::ostream& out, const char* data, std::size_t size, bool flush, int
     return true;
 }
 
-}  // namespace
-
-std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
-                             int& write_error) {
+// The conversion, with blocks of `block` bytes read into `workspace`, and
+// whole multiples of `write` bytes written while input flows.
+std::ostream& encode(std::istream& in, std::ostream& out, char* workspace, std::size_t block,
+                     std::size_t write, int& write_error) {
     // The reads below are unformatted and ignore the flag; it is turned off
     // as the interface promises, for a caller that goes on reading with >>.
     in.unsetf(std::ios_base::skipws);
@@ -103,8 +111,9 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_worksp
     if (!out) {
         return out;
     }
-    char* const input = workspace.data();
-    char* const output = input + input_size;
+    char* const input = workspace;
+    char* const output = input + block + block_slack;
+    const std::size_t capacity = output_size(block, write);
     std::streamsize ready = 0;
     int read_error = 0;
 
@@ -114,25 +123,25 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_worksp
     std::size_t end = 1;
     bool written = true;
     for (;;) {
-        std::size_t size = read_ready(in, input, block_size, ready, read_error);
+        std::size_t size = read_ready(in, input, block, ready, read_error);
         if (size == 0) {
             written = send(out, output + head, end - head, true, write_error);
             head = end = 0;
             if (!written) {
                 break;
             }
-            size = read_waiting(in, input, ready, read_error);
+            size = read_waiting(in, input, block, ready, read_error);
             if (size == 0) {
                 break;
             }
         }
-        if (end + max_encoded_size * size + block_slack > output_size) {
+        if (end + max_encoded_size * size + block_slack > capacity) {
             std::memmove(output, output + head, end - head);
             end -= head;
             head = 0;
         }
         end += encode_block(input, size, output + end);
-        const std::size_t whole = (end - head) / write_size * write_size;
+        const std::size_t whole = (end - head) / write * write;
         if (whole > 0) {
             written = send(out, output + head, whole, false, write_error);
             if (!written) {
@@ -157,9 +166,17 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_worksp
     return out;
 }
 
+}  // namespace
+
+std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
+                             int& write_error) {
+    return encode(in, out, workspace.data(), block_size, write_size, write_error);
+}
+
 std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     // Not initialised: only what is read and encoded is ever looked at.
-    literal_workspace workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<char, stack_workspace_size>
+        workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     int write_error = 0;
-    return encode_literal(in, out, workspace, write_error);
+    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error);
 }

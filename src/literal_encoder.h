@@ -22,31 +22,34 @@
 // closing quote), otherwise the output's. An exception that either stream
 // throws reaches the caller.
 //
-// Memory: nothing is allocated. The encoder works in `literal_workspace_size`
-// bytes, an input block and an output buffer; beyond them a call takes no
-// more than the streams' own calls and a few hundred bytes of stack.
+// Nothing is allocated. This form keeps its buffers, `stack_workspace_size`
+// bytes, on the calling thread's stack: give a thread that calls it at least
+// 72 KiB of stack. It reads at most `stack_block_size` bytes at a time, and
+// while input flows writes whole multiples of `stack_write_size`.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
 
-// The encoder reads at most `block_size` bytes at a time, and while input
-// flows it writes whole multiples of `write_size`: file systems take writes
-// that start and end on page boundaries fastest.
-constexpr std::size_t block_size = std::size_t{8} * 1024;
-constexpr std::size_t write_size = std::size_t{16} * 1024;
+constexpr std::size_t stack_block_size = std::size_t{4} * 1024;
+constexpr std::size_t stack_write_size = std::size_t{16} * 1024;
+constexpr std::size_t stack_workspace_size = std::size_t{56} * 1024 + 256;
 
-// The memory the encoder works in: 80.25 KiB.
-constexpr std::size_t literal_workspace_size = std::size_t{80} * 1024 + 256;
+// The same conversion in a workspace the caller provides, larger for speed:
+// in static storage, say, or memory secured before the output is opened.
+// The call then needs only the stack that the streams' own calls take, and
+// a few hundred bytes. It reads at most `block_size` bytes at a time, and
+// while input flows writes whole multiples of `write_size`: file systems take
+// writes that start and end on page boundaries fastest.
+//
+// Also sets `write_error` to the errno of the write that failed, or 0 when
+// every write succeeded, so that when both streams fail each keeps its
+// reason: errno then gives the input's.
+//
+// Calls on different threads at once are safe when they use different
+// streams and different workspaces.
+constexpr std::size_t block_size = std::size_t{64} * 1024;
+constexpr std::size_t write_size = std::size_t{64} * 1024;
+constexpr std::size_t literal_workspace_size = std::size_t{512} * 1024 + 256;
 using literal_workspace = std::array<char, literal_workspace_size>;
 
-// The same conversion in a workspace the caller provides (static storage,
-// say, or memory secured before the output is opened), so that the call
-// needs little stack. Also sets `write_error` to the errno of the write that
-// failed, or 0 when every write succeeded, so that when both streams fail
-// each keeps its reason: errno then gives the input's.
-//
-// The first form keeps its workspace on the calling thread's stack: give a
-// thread that calls it at least 96 KiB of stack. Calls on different threads
-// at once are safe when they use different streams and, in this form,
-// different workspaces.
 std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
                              int& write_error);
 

@@ -188,6 +188,9 @@ int main(int argc, char* argv[]) {
     open_standard_streams();
     const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "cquote";
     const std::string program = program_name(invoked);
+    // A run takes less than 8 KiB of stack (the encoder's memory is static);
+    // under a stack limit that leaves less than twice that, it fails here.
+    secure_stack(std::size_t{16} * 1024, program + ": stack: " + error_reason(ENOMEM) + '\n');
 
     for (int i = 1; i < argc; ++i) {
         if (is_help_option(argv[i])) {

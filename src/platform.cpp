@@ -48,6 +48,9 @@ void open_standard_streams() {
     // descriptors 3 and 4, and writing to a closed descriptor 1 failed.
 }
 
+// The main thread's stack is reserved in full when the program starts.
+void secure_stack(std::size_t /*size*/, const std::string& /*message*/) {}
+
 // Windows has no file names for the standard streams.
 bool names_closed_standard_stream(const char* /*name*/) { return false; }
 
@@ -235,8 +238,10 @@ std::string write_error_reason(int error, const char* output) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -265,6 +270,57 @@ void open_standard_streams() {
             }
         }
     }
+}
+
+namespace {
+
+// What the handler of a stack fault writes: set before the stack is tried.
+const std::string* stack_fault_message =
+    nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+void on_stack_fault(int /*signal*/) {
+    const ssize_t written =
+        write(STDERR_FILENO, stack_fault_message->data(), stack_fault_message->size());
+    static_cast<void>(written);
+    _exit(1);
+}
+
+// Writes to the top `size` bytes of its own frame (at most 64 KiB), from the
+// top down, a page at a time.
+__attribute__((noinline)) void touch_stack(std::size_t size) {
+    std::array<char, std::size_t{64} * 1024>
+        frame;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    volatile char* const bytes = frame.data();
+    const std::size_t bottom = frame.size() - std::min(size, frame.size());
+    for (std::size_t i = frame.size(); i > bottom; i -= std::min<std::size_t>(1024, i - bottom)) {
+        bytes[i - 1] = 0;
+    }
+    bytes[bottom] = 0;
+}
+
+}  // namespace
+
+void secure_stack(std::size_t size, const std::string& message) {
+    // The fault of a stack that cannot grow is handled on a stack of its own.
+    static std::array<char, std::size_t{64} * 1024> handler_stack;
+    stack_t alternate{};
+    alternate.ss_sp = handler_stack.data();
+    alternate.ss_size = handler_stack.size();
+    struct sigaction handling {};
+    handling.sa_handler = on_stack_fault;
+    handling.sa_flags = SA_ONSTACK;
+    sigemptyset(&handling.sa_mask);
+    struct sigaction previous {};
+    stack_t previous_stack{};
+    stack_fault_message = &message;
+    if (sigaltstack(&alternate, &previous_stack) != 0) {
+        return;  // not checked
+    }
+    if (sigaction(SIGSEGV, &handling, &previous) == 0) {
+        touch_stack(size);
+        sigaction(SIGSEGV, &previous, nullptr);
+    }
+    sigaltstack(&previous_stack, nullptr);
 }
 
 bool names_closed_standard_stream(const char* name) {

@@ -21,6 +21,14 @@ std::string error_reason(int error);
 // writing to it still fails; a closed standard input, for writing only.
 void open_standard_streams();
 
+// Makes sure the stack has room for `size` more bytes below the caller's
+// frame, by touching them: where it has not, writes `message` to standard
+// error and ends the program with exit status 1, so that a run that would
+// overflow the stack stops before any file is opened instead of crashing
+// later. Does nothing where the stack is reserved in full when the program
+// starts (Windows).
+void secure_stack(std::size_t size, const std::string& message);
+
 // True when `name` is the name of a standard stream that was closed when the
 // program started (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
 // /proc/self/fd/N for N from 0 to 2): opened, it would give the null device
