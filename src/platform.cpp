@@ -95,8 +95,10 @@ std::wstring long_path(const char* name) {
     return L"\\\\?\\" + full;
 }
 
-// The path the system gives for an open file, or empty where it gives none
-// (Wine gives none for the standard handles it passes on from Unix).
+// The path the system gives for a file opened by name, or empty where it
+// gives none. It is not asked for the standard handles: Wine gives none for
+// those it passes on from Unix, and asking breaks a later failed write's
+// reason there.
 std::wstring final_path(HANDLE handle) {
     std::array<wchar_t, 1024> short_path{};
     const DWORD length = GetFinalPathNameByHandleW(handle, short_path.data(),
@@ -113,8 +115,8 @@ std::wstring final_path(HANDLE handle) {
     return path;
 }
 
-// Reads the identity, size and path of a file, named or (when `name` is
-// null) a standard stream.
+// Reads the identity and size of a file, named or (when `name` is null) a
+// standard stream, and the path of a named one.
 int identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STANDARD_INFO& size,
              std::wstring& path) {
     HANDLE handle = nullptr;
@@ -144,9 +146,11 @@ int identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STA
                     GetFileInformationByHandleEx(handle, FileStandardInfo, &size, sizeof size) != 0
                 ? disk_file
                 : unknown;
-        path = final_path(handle);
     }
     if (name != nullptr) {
+        if (known == disk_file) {
+            path = final_path(handle);
+        }
         CloseHandle(handle);
     }
     return known;
