@@ -37,12 +37,14 @@ if [ "$windows" = 1 ]; then
     ctrl_z_literals=('"a"')                 # input ends at 0x1A
     invoked() { winepath -w "$1"; }         # argument 0 as the program sees it
     folder_error="Permission denied"        # opening a folder as a file
+    stdin_folder_error="Invalid argument"   # reading a folder as standard input
 else
     eol=$'\n'
     crlf_literals=('"a\r"' '"\n"' '"b"')
     ctrl_z_literals=($'"a\x1ab\\n"' '""')
     invoked() { printf '%s' "$1"; }
     folder_error="Is a directory"
+    stdin_folder_error="Is a directory"
 fi
 # ---------------------------------------------------------------------------
 
@@ -332,13 +334,9 @@ fi
 
 # --- Standard input that cannot be read -----------------------------------------
 # As with a named input, a failed first read writes nothing.
-if [ "$windows" = 1 ]; then
-    skip "standard input a folder: Wine gives the program no handle for it"
-else
-    stdin=folder run
-    stdin=/dev/null
-    expect "standard input a folder" 1 "" "$name: standard input: Is a directory$eol"
-fi
+stdin=folder run
+stdin=/dev/null
+expect "standard input a folder" 1 "" "$name: standard input: $stdin_folder_error$eol"
 
 # --- Datagrams ---------------------------------------------------------------
 # Standard input a datagram socket: each message of up to a block (64 KiB)
