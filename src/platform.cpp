@@ -126,17 +126,17 @@ int identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STA
             return not_a_disk_file;
         }
     } else {
+        // A name the system cannot take is no file the C runtime can open.
         const std::wstring wide = long_path(name);
         if (wide.empty()) {
-            return unknown;
+            return not_a_disk_file;
         }
         handle =
             CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? not_a_disk_file
-                                                                                  : unknown;
+            return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES ? not_a_disk_file
+                                                                               : unknown;
         }
     }
     int known = not_a_disk_file;

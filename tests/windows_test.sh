@@ -93,6 +93,9 @@ expect "same file by a long name, relative and absolute" 1 "" \
 run sample "$folder/out.txt"
 expect "output by a long name" 0 "" ""
 check "output by a long name: converted" holds "$folder/out.txt" "$sample_literals"
+# A name that Windows cannot take is no file, and fails as the runtime says.
+run sample 'a<b'
+expect "an output name Windows cannot take" 1 "" "$name: a<b: Invalid argument$eol"
 
 # Two volumes whose files the system numbers alike, as Wine numbers those of
 # two fresh tmpfs mounts (serial 0, the first file of each with the same
