@@ -25,7 +25,8 @@
 // Nothing is allocated. This form keeps its buffers, `stack_workspace_size`
 // bytes, on the calling thread's stack: give a thread that calls it at least
 // 72 KiB of stack. It reads at most `stack_block_size` bytes at a time, and
-// while input flows writes whole multiples of `stack_write_size`.
+// while input flows writes whole multiples of `stack_write_size`. Calls on
+// different threads at once are safe when they use different streams.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
 
 constexpr std::size_t stack_block_size = std::size_t{4} * 1024;

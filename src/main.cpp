@@ -122,9 +122,6 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     if (in_name != nullptr && names_closed_standard_stream(in_name)) {
         return report(program, in_label, error_reason(EBADF));
     }
-    if (out_name != nullptr && names_closed_standard_stream(out_name)) {
-        return report(program, out_label, error_reason(EBADF));
-    }
 
     std::ifstream in_file;
     if (in_name != nullptr) {
@@ -155,6 +152,9 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 
     std::ofstream out_file;
     if (out_name != nullptr) {
+        if (names_closed_standard_stream(out_name)) {
+            return report(program, out_label, error_reason(EBADF));
+        }
         errno = 0;
         out_file.open(out_name);
         if (!out_file.is_open()) {

@@ -347,8 +347,13 @@ void read_standard_input_in_blocks(std::size_t size) {
 #if defined(__GLIBCXX__)
     // libstdc++ reads one byte less than its buffer holds. Made once, and
     // kept to the end of the program, which closes descriptor 0 with it.
+    // A descriptor that is not open for reading (standard input closed, and
+    // the null device opened for writing in its place) is left as it is, to
+    // fail when read.
     static __gnu_cxx::stdio_filebuf<char> buffer(STDIN_FILENO, std::ios_base::in, size + 1);
-    std::cin.rdbuf(&buffer);
+    if (buffer.is_open()) {
+        std::cin.rdbuf(&buffer);
+    }
 #else
     static_cast<void>(size);
 #endif

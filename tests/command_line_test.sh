@@ -281,6 +281,9 @@ else
     status=$?
     : >out
     expect "standard input and output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+    "${launcher[@]}" "$program" <&- >out 2>err
+    status=$?
+    expect "standard input closed" 1 "" "$name: standard input: Bad file descriptor$eol"
 
     # Naming a closed stream fails as the stream would, instead of opening
     # the null device that stands in for it.
