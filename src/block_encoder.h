@@ -33,11 +33,6 @@ constexpr std::size_t encoded_size_bound(std::size_t size) {
     return max_encoded_size * size + block_slack;
 }
 
-// encode_literal reads and encodes at most this many bytes at a time, and
-// writes whole multiples of `write_size` while input flows.
-constexpr std::size_t block_size = std::size_t{64} * 1024;
-constexpr std::size_t write_size = std::size_t{64} * 1024;
-
 // The fastest encoder this processor can run. The processor is checked at
 // the first call only: under a hypervisor one check takes microseconds, a
 // good part of a block's encoding time.

@@ -12,23 +12,36 @@
 
 // The encoder moves the bytes through the streams in blocks: it takes what
 // the input has ready, up to a block, encodes it into an output buffer that
-// has room for the worst case, and writes the output once the buffer could
-// not hold the encoding of another block. Whenever the input has nothing
-// ready, everything encoded so far is written and flushed before the encoder
-// waits for more, so output follows input as it would through `cat`: a pipe
-// or a terminal that pauses sees the lines that came before the pause. While
-// input flows, reads and writes stay whole blocks.
+// has room for the worst case, and writes the whole multiples of
+// `write_size` in the buffer as soon as there are any. Whenever the input has
+// nothing ready, everything encoded so far is written and flushed before the
+// encoder waits for more, so output follows input as it would through `cat`:
+// a pipe or a terminal that pauses sees the lines that came before the
+// pause. While input flows, reads are whole blocks and writes whole
+// multiples of `write_size`.
 //
-// Both buffers live on the stack, so nothing is allocated; memory use does
+// The rest of a write, less than `write_size`, stays where it is: the next
+// encodings follow it, and it is moved to the front of the buffer only once
+// the buffer has no room left for the encoding of another block.
+//
+// Both buffers live in the workspace, so nothing is allocated; memory use does
 // not depend on the length of the input or of its lines.
 
 namespace {
 
-// While input flows, output leaves in whole multiples of `write_size`, so
-// that writes to a file start and end on page boundaries, as a file system
-// takes them fastest; the rest waits in the buffer for the next write.
-constexpr std::size_t input_size = block_size + block_slack;
-constexpr std::size_t output_size = write_size + max_encoded_size * block_size + block_slack;
+// The output buffer holds the rest of a write (less than `write`), the
+// encoding of a block after it, and spare room of `write` bytes, so that the
+// rest is moved about every other write instead of after each.
+constexpr std::size_t output_size(std::size_t block, std::size_t write) {
+    return 2 * write + max_encoded_size * block + block_slack;
+}
+constexpr std::size_t workspace_size(std::size_t block, std::size_t write) {
+    return block + block_slack + output_size(block, write);
+}
+static_assert(workspace_size(block_size, write_size) == literal_workspace_size,
+              "the header states the workspace's size");
+static_assert(workspace_size(stack_block_size, stack_write_size) == stack_workspace_size,
+              "the header states the stack's workspace size");
 
 // Takes up to `size` bytes that the input has ready, without waiting for
 // more, into `block`; returns how many. `ready` counts the bytes the stream
@@ -58,7 +71,8 @@ std::size_t read_ready(std::istream& in, char* block, std::size_t size, std::str
 // Waits for at least one byte, then takes what else is ready, up to a block.
 // Returns 0 at the end of the input, leaving the stream failed as a failed
 // single-character extraction does.
-std::size_t read_waiting(std::istream& in, char* block, std::streamsize& ready, int& error) {
+std::size_t read_waiting(std::istream& in, char* block, std::size_t size, std::streamsize& ready,
+                         int& error) {
     errno = 0;
     const std::istream::int_type first = in.get();
     if (first == std::istream::traits_type::eof()) {
@@ -68,15 +82,14 @@ std::size_t read_waiting(std::istream& in, char* block, std::streamsize& ready, 
         return 0;
     }
     block[0] = std::istream::traits_type::to_char_type(first);
-    return 1 + read_ready(in, block + 1, block_size - 1, ready, error);
+    return 1 + read_ready(in, block + 1, size - 1, ready, error);
 }
 
-// Writes the `pending` bytes at `data`, and flushes the stream when `flush`
-// is set. Returns false when the output has failed, saving errno in `error`.
-bool send(std::ostream& out, const char* data, std::size_t& pending, bool flush, int& error) {
+// Writes the `size` bytes at `data`, and flushes the stream when `flush` is
+// set. Returns false when the output has failed, saving errno in `error`.
+bool send(std::ostream& out, const char* data, std::size_t size, bool flush, int& error) {
     errno = 0;
-    out.write(data, static_cast<std::streamsize>(pending));
-    pending = 0;
+    out.write(data, static_cast<std::streamsize>(size));
     if (flush) {
         out.flush();
     }
@@ -87,61 +100,63 @@ bool send(std::ostream& out, const char* data, std::size_t& pending, bool flush,
     return true;
 }
 
-// Writes the whole multiples of `write_size` among the `pending` bytes at
-// `data` and moves the rest to the start. Returns false when the output has
-// failed, saving errno in `error`.
-bool send_whole_writes(std::ostream& out, char* data, std::size_t& pending, int& error) {
-    const std::size_t rest = pending % write_size;
-    std::size_t whole = pending - rest;
-    if (!send(out, data, whole, false, error)) {
-        return false;
-    }
-    std::memmove(data, data + pending - rest, rest);
-    pending = rest;
-    return true;
-}
-
-}  // namespace
-
-std::ostream& encode_literal(std::istream& in, std::ostream& out) {
+// The conversion, with blocks of `block` bytes read into `workspace`, and
+// whole multiples of `write` bytes written while input flows.
+std::ostream& encode(std::istream& in, std::ostream& out, char* workspace, std::size_t block,
+                     std::size_t write, int& write_error) {
+    // The reads below are unformatted and ignore the flag; it is turned off
+    // as the interface promises, for a caller that goes on reading with >>.
     in.unsetf(std::ios_base::skipws);
+    write_error = 0;
     if (!out) {
         return out;
     }
-    // Not initialised: only what is read and encoded is ever looked at.
-    std::array<char, input_size> input;    // NOLINT(cppcoreguidelines-pro-type-member-init)
-    std::array<char, output_size> output;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    char* const input = workspace;
+    char* const output = input + block + block_slack;
+    const std::size_t capacity = output_size(block, write);
     std::streamsize ready = 0;
     int read_error = 0;
-    int write_error = 0;
 
+    // The output not yet written is output[head, end).
     output[0] = '"';
-    std::size_t pending = 1;
+    std::size_t head = 0;
+    std::size_t end = 1;
     bool written = true;
     for (;;) {
-        std::size_t size = read_ready(in, input.data(), block_size, ready, read_error);
+        std::size_t size = read_ready(in, input, block, ready, read_error);
         if (size == 0) {
-            written = send(out, output.data(), pending, true, write_error);
+            written = send(out, output + head, end - head, true, write_error);
+            head = end = 0;
             if (!written) {
                 break;
             }
-            size = read_waiting(in, input.data(), ready, read_error);
+            size = read_waiting(in, input, block, ready, read_error);
             if (size == 0) {
                 break;
             }
         }
-        if (pending + max_encoded_size * size + block_slack > output.size()) {
-            written = send_whole_writes(out, output.data(), pending, write_error);
+        if (end + max_encoded_size * size + block_slack > capacity) {
+            std::memmove(output, output + head, end - head);
+            end -= head;
+            head = 0;
+        }
+        end += encode_block(input, size, output + end);
+        const std::size_t whole = (end - head) / write * write;
+        if (whole > 0) {
+            written = send(out, output + head, whole, false, write_error);
             if (!written) {
                 break;
             }
+            head += whole;
+            if (head == end) {
+                head = end = 0;
+            }
         }
-        pending += encode_block(input.data(), size, output.data() + pending);
     }
     if (written) {
-        output[pending++] = '"';
-        output[pending++] = '\n';
-        send(out, output.data(), pending, false, write_error);
+        output[end++] = '"';
+        output[end++] = '\n';
+        send(out, output + head, end - head, false, write_error);
     }
     if (in.bad()) {
         errno = read_error;
@@ -149,4 +164,19 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
         errno = write_error;
     }
     return out;
+}
+
+}  // namespace
+
+std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
+                             int& write_error) {
+    return encode(in, out, workspace.data(), block_size, write_size, write_error);
+}
+
+std::ostream& encode_literal(std::istream& in, std::ostream& out) {
+    // Not initialised: only what is read and encoded is ever looked at.
+    std::array<char, stack_workspace_size>
+        workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    int write_error = 0;
+    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error);
 }

@@ -1,6 +1,8 @@
 #ifndef CQUOTE_LITERAL_ENCODER_H
 #define CQUOTE_LITERAL_ENCODER_H
 
+#include <array>
+#include <cstddef>
 #include <iosfwd>
 
 // Reads every byte of `in` and writes it to `out` as C string literals, one
@@ -20,9 +22,36 @@
 // closing quote), otherwise the output's. An exception that either stream
 // throws reaches the caller.
 //
-// Nothing is allocated: the buffers are automatic variables, a few hundred
-// KiB of the calling thread's stack. Calls on different threads at once are
-// safe when they use different streams.
+// Nothing is allocated. This form keeps its buffers, `stack_workspace_size`
+// bytes, on the calling thread's stack: give a thread that calls it at least
+// 72 KiB of stack. It reads at most `stack_block_size` bytes at a time, and
+// while input flows writes whole multiples of `stack_write_size`. Calls on
+// different threads at once are safe when they use different streams.
 std::ostream& encode_literal(std::istream& in, std::ostream& out);
+
+constexpr std::size_t stack_block_size = std::size_t{4} * 1024;
+constexpr std::size_t stack_write_size = std::size_t{16} * 1024;
+constexpr std::size_t stack_workspace_size = std::size_t{56} * 1024 + 256;
+
+// The same conversion in a workspace the caller provides, larger for speed:
+// in static storage, say, or memory secured before the output is opened.
+// The call then needs only the stack that the streams' own calls take, and
+// a few hundred bytes. It reads at most `block_size` bytes at a time, and
+// while input flows writes whole multiples of `write_size`: file systems take
+// writes that start and end on page boundaries fastest.
+//
+// Also sets `write_error` to the errno of the write that failed, or 0 when
+// every write succeeded, so that when both streams fail each keeps its
+// reason: errno then gives the input's.
+//
+// Calls on different threads at once are safe when they use different
+// streams and different workspaces.
+constexpr std::size_t block_size = std::size_t{64} * 1024;
+constexpr std::size_t write_size = std::size_t{64} * 1024;
+constexpr std::size_t literal_workspace_size = std::size_t{512} * 1024 + 256;
+using literal_workspace = std::array<char, literal_workspace_size>;
+
+std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
+                             int& write_error);
 
 #endif

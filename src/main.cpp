@@ -1,8 +1,9 @@
 // cquote: turns text into C string literals, one literal per input line.
 //
 // Usage: cquote [infile] [outfile]. Without operands it is a filter from
-// standard input to standard output. Every failure is reported on standard
-// error as "cquote: FILE: reason" and gives exit status 1.
+// standard input to standard output. Too many operands print the usage text
+// on standard output; every other failure is reported on standard error as
+// "cquote: FILE: reason". Both give exit status 1.
 
 #include <array>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "literal_encoder.h"
 #include "platform.h"
@@ -20,6 +20,10 @@ namespace {
 
 const char* const standard_input = "standard input";
 const char* const standard_output = "standard output";
+
+// The encoder's memory, in static storage: it is there before any file is
+// opened, whatever the stack limit.
+literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool is_help_option(const char* argument) {
     return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||
@@ -32,16 +36,64 @@ void print_usage(const char* program) {
               << "\tIf [outfile] is not specified stdout is used.\n";
 }
 
-// Writes one diagnostic line, "NAME: FILE: REASON", and returns exit status 1.
-int report(const std::string& program, const char* file, const std::string& why) {
-    std::cerr << program << ": " << file << ": " << why << '\n';
+// A file name as messages show it: as it is, unless it holds a control
+// character (a line feed would split the message, an escape sequence would
+// drive the terminal). Such a name is quoted for a POSIX shell, as coreutils
+// quotes it: 'a'$'\n''b.txt'.
+std::string shown_name(const char* name) {
+    const auto is_control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; };
+    bool has_control = false;
+    for (const char* p = name; *p != '\0'; ++p) {
+        has_control = has_control || is_control(static_cast<unsigned char>(*p));
+    }
+    if (!has_control) {
+        return name;
+    }
+    const char* const letters = "abtnvfr";  // the escapes of bytes 7 to 13
+    std::string shown = "'";
+    bool escaping = false;  // inside $'...'
+    for (const char* p = name; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (is_control(byte)) {
+            if (!escaping) {
+                shown += "'$'";
+                escaping = true;
+            }
+            shown += '\\';
+            if (byte >= 7 && byte <= 13) {
+                shown += letters[byte - 7];
+            } else {
+                shown += static_cast<char>('0' + (byte >> 6));
+                shown += static_cast<char>('0' + ((byte >> 3) & 7));
+                shown += static_cast<char>('0' + (byte & 7));
+            }
+        } else if (byte == '\'') {
+            shown += "'\\''";
+            escaping = false;
+        } else {
+            if (escaping) {
+                shown += "''";
+                escaping = false;
+            }
+            shown += *p;
+        }
+    }
+    return shown + "'";
+}
+
+// Writes one diagnostic line, "NAME: FILE: REASON", with one write, so that
+// the lines of programs sharing standard error do not interleave, and
+// returns exit status 1.
+int report(const std::string& program, const std::string& file, const std::string& why) {
+    std::cerr << program + ": " + file + ": " + why + '\n';
     return 1;
 }
 
 // Pushes what the output stream holds through to the operating system (for a
 // file, by closing it) and returns whether every write succeeded. A failure
 // leaves errno set when the last attempt gave a reason.
-bool finish_output(std::ostream& out, std::ofstream* file) {
+bool finish_output(std::ofstream* file) {
+    std::ostream& out = file != nullptr ? *file : std::cout;
     const bool written = static_cast<bool>(out);
     errno = 0;
     if (file != nullptr) {
@@ -54,7 +106,7 @@ bool finish_output(std::ostream& out, std::ofstream* file) {
 
 // Flushes standard output and reports a failed write. Returns the exit status.
 int finish_standard_output(const std::string& program, int status) {
-    if (!finish_output(std::cout, nullptr)) {
+    if (!finish_output(nullptr)) {
         return report(program, standard_output, write_error_reason(errno, nullptr));
     }
     return status;
@@ -64,8 +116,14 @@ int finish_standard_output(const std::string& program, int status) {
 // the output (a file, or standard output when `out_name` is null). Returns the
 // exit status.
 int convert(const std::string& program, const char* in_name, const char* out_name) {
-    const char* in_label = in_name != nullptr ? in_name : standard_input;
-    const char* out_label = out_name != nullptr ? out_name : standard_output;
+    const std::string in_label = in_name != nullptr ? shown_name(in_name) : standard_input;
+    const std::string out_label = out_name != nullptr ? shown_name(out_name) : standard_output;
+
+    // A name of a standard stream that was closed would open the null device
+    // that stands in for it: the input would be empty, the output lost.
+    if (in_name != nullptr && names_closed_standard_stream(in_name)) {
+        return report(program, in_label, error_reason(EBADF));
+    }
 
     std::ifstream in_file;
     if (in_name != nullptr) {
@@ -79,43 +137,53 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
         if (!in_file.is_open()) {
             return report(program, in_label, error_reason(errno));
         }
-        // Reading ahead one byte finds an input that opens but cannot be read,
-        // such as a directory, before the output file is created.
-        in_file.peek();
-        if (in_file.bad()) {
-            return report(program, in_label, error_reason(errno));
-        }
+    } else {
+        read_standard_input_in_blocks(block_size);
     }
-    // Checked with the input open, just before the output is opened, so that
-    // a name that only means the input once it is open (/dev/fd/N) is caught
-    // too, and the file is neither truncated nor grown.
-    if (same_nonempty_file(in_name, out_name)) {
+    std::istream& in = in_name != nullptr ? static_cast<std::istream&>(in_file) : std::cin;
+    // Checked with the input open, so that a name that only means the input
+    // once it is open (/dev/fd/N) is caught too, and before anything is read
+    // or the output opened, so that the file is neither truncated nor grown.
+    if (same_file(in_name, out_name)) {
         return report(program, in_label, "input file is output file");
     }
+    // Reading ahead one byte finds an input that opens but cannot be read,
+    // such as a directory, before anything is written or the output file is
+    // created. An input found empty stays at its end, so that an empty file
+    // that is also the output does not read back what is written to it.
+    errno = 0;
+    in.peek();
+    if (in.bad()) {
+        return report(program, in_label, error_reason(errno));
+    }
+
     std::ofstream out_file;
     if (out_name != nullptr) {
+        if (names_closed_standard_stream(out_name)) {
+            return report(program, out_label, error_reason(EBADF));
+        }
         errno = 0;
         out_file.open(out_name);
         if (!out_file.is_open()) {
             return report(program, out_label, error_reason(errno));
         }
     }
-    std::istream& in = in_name != nullptr ? static_cast<std::istream&>(in_file) : std::cin;
     std::ostream& out = out_name != nullptr ? static_cast<std::ostream&>(out_file) : std::cout;
 
+    int write_error = 0;
     errno = 0;
-    encode_literal(in, out);
-    const int encode_error = errno;
+    encode_literal(in, out, workspace, write_error);
+    const int read_error = errno;
 
     int status = 0;
     if (in.bad()) {
-        status = report(program, in_label, error_reason(encode_error));
+        status = report(program, in_label, error_reason(read_error));
     }
     // When the encoder's last write failed, closing or flushing tries what is
-    // left once more and gives the output's own reason; the encoder's errno
-    // is the output's only when the input did not fail.
-    if (!finish_output(out, out_name != nullptr ? &out_file : nullptr)) {
-        const int error = errno != 0 ? errno : in.bad() ? 0 : encode_error;
+    // left once more and gives the output's own reason; otherwise the reason
+    // is the failed write's.
+    if (!finish_output(out_name != nullptr ? &out_file : nullptr)) {
+        const int error = errno != 0 ? errno : write_error;
         status = report(program, out_label, write_error_reason(error, out_name));
     }
     return status;
@@ -127,6 +195,9 @@ int main(int argc, char* argv[]) {
     open_standard_streams();
     const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "cquote";
     const std::string program = program_name(invoked);
+    // A run takes less than 8 KiB of stack (the encoder's memory is static);
+    // under a stack limit that leaves less than twice that, it fails here.
+    secure_stack(std::size_t{16} * 1024, program + ": stack: " + error_reason(ENOMEM) + '\n');
 
     for (int i = 1; i < argc; ++i) {
         if (is_help_option(argv[i])) {

@@ -36,51 +36,8 @@ std::string error_reason(int error) {
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
-
-namespace {
-
-// Reads the identity and size of a disk file, named or (when `name` is null)
-// a standard stream. Returns false when it is no disk file.
-bool identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STANDARD_INFO& size) {
-    const HANDLE handle =
-        name == nullptr
-            ? GetStdHandle(standard_handle)
-            : CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        return false;
-    }
-    const bool known =
-        GetFileType(handle) == FILE_TYPE_DISK &&
-        GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
-        GetFileInformationByHandleEx(handle, FileStandardInfo, &size, sizeof size) != 0;
-    if (name != nullptr) {
-        CloseHandle(handle);
-    }
-    return known;
-}
-
-}  // namespace
-
-bool same_nonempty_file(const char* input, const char* output) {
-    FILE_ID_INFO in_id{};
-    FILE_ID_INFO out_id{};
-    FILE_STANDARD_INFO in_size{};
-    FILE_STANDARD_INFO out_size{};
-    if (!identify(input, STD_INPUT_HANDLE, in_id, in_size) ||
-        !identify(output, STD_OUTPUT_HANDLE, out_id, out_size)) {
-        return false;
-    }
-    // Wine reports volume serial number 0 for the standard handles it passes
-    // on from Unix, so an unknown volume matches any; the file identifier and
-    // the size must still agree.
-    const bool same_volume = in_id.VolumeSerialNumber == out_id.VolumeSerialNumber ||
-                             in_id.VolumeSerialNumber == 0 || out_id.VolumeSerialNumber == 0;
-    return in_size.Directory == FALSE && in_size.EndOfFile.QuadPart > 0 && same_volume &&
-           in_size.EndOfFile.QuadPart == out_size.EndOfFile.QuadPart &&
-           std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
-}
 
 void open_standard_streams() {
     // Nothing to do: the C runtime gives descriptors 0, 1 and 2 to the
@@ -89,6 +46,148 @@ void open_standard_streams() {
     // program opens always gets a higher descriptor. Checked under Wine with
     // each standard handle closed: files opened with _open and fopen got
     // descriptors 3 and 4, and writing to a closed descriptor 1 failed.
+}
+
+// The main thread's stack is reserved in full when the program starts.
+void secure_stack(std::size_t /*size*/, const std::string& /*message*/) {}
+
+// Windows has no file names for the standard streams.
+bool names_closed_standard_stream(const char* /*name*/) { return false; }
+
+// The C runtime's buffering of standard input is left as it is.
+void read_standard_input_in_blocks(std::size_t /*size*/) {}
+
+namespace {
+
+// What identify learnt of a file.
+constexpr int not_a_disk_file = 0;  // no such file, or a pipe, console or device
+constexpr int disk_file = 1;
+constexpr int unknown = 2;  // a file that exists but could not be identified
+
+// The name as the system's wide-character functions take it: read in the
+// process's code page, as the C runtime reads it to open the file (UTF-8, by
+// the manifest), made a full path with the \\?\ prefix that lifts the limit
+// of 260 characters. Empty when the name cannot be converted.
+std::wstring long_path(const char* name) {
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, &wide[0], length);
+    const DWORD full_length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (full_length == 0) {
+        return {};
+    }
+    std::wstring full(full_length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), full_length, &full[0], nullptr);
+    if (written == 0 || written >= full_length) {
+        return {};
+    }
+    full.resize(written);
+    const std::wstring_view path(full);
+    if (path.substr(0, 4) == L"\\\\?\\" || path.substr(0, 4) == L"\\\\.\\") {
+        return full;  // already a long path, or a device
+    }
+    if (path.substr(0, 2) == L"\\\\") {
+        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    }
+    return L"\\\\?\\" + full;
+}
+
+// The path the system gives for a file opened by name, or empty where it
+// gives none. It is not asked for the standard handles: Wine gives none for
+// those it passes on from Unix, and asking breaks a later failed write's
+// reason there.
+std::wstring final_path(HANDLE handle) {
+    std::array<wchar_t, 1024> short_path{};
+    const DWORD length = GetFinalPathNameByHandleW(handle, short_path.data(),
+                                                   static_cast<DWORD>(short_path.size()), 0);
+    if (length == 0) {
+        return {};
+    }
+    if (length < short_path.size()) {
+        return std::wstring(short_path.data(), length);
+    }
+    std::wstring path(length, L'\0');
+    const DWORD written = GetFinalPathNameByHandleW(handle, &path[0], length, 0);
+    path.resize(written < length ? written : 0);
+    return path;
+}
+
+// Reads the identity and size of a file, named or (when `name` is null) a
+// standard stream, and the path of a named one.
+int identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STANDARD_INFO& size,
+             std::wstring& path) {
+    HANDLE handle = nullptr;
+    if (name == nullptr) {
+        handle = GetStdHandle(standard_handle);
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+            return not_a_disk_file;
+        }
+    } else {
+        // A name the system cannot take is no file the C runtime can open.
+        const std::wstring wide = long_path(name);
+        if (wide.empty()) {
+            return not_a_disk_file;
+        }
+        handle =
+            CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES ? not_a_disk_file
+                                                                               : unknown;
+        }
+    }
+    int known = not_a_disk_file;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        known =
+            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
+                    GetFileInformationByHandleEx(handle, FileStandardInfo, &size, sizeof size) != 0
+                ? disk_file
+                : unknown;
+    }
+    if (name != nullptr) {
+        if (known == disk_file) {
+            path = final_path(handle);
+        }
+        CloseHandle(handle);
+    }
+    return known;
+}
+
+}  // namespace
+
+bool same_file(const char* input, const char* output) {
+    FILE_ID_INFO in_id{};
+    FILE_ID_INFO out_id{};
+    FILE_STANDARD_INFO in_size{};
+    FILE_STANDARD_INFO out_size{};
+    std::wstring in_path;
+    std::wstring out_path;
+    const int in = identify(input, STD_INPUT_HANDLE, in_id, in_size, in_path);
+    const int out = identify(output, STD_OUTPUT_HANDLE, out_id, out_size, out_path);
+    if (in == not_a_disk_file || out == not_a_disk_file) {
+        return false;
+    }
+    if (in == unknown || out == unknown) {
+        return true;
+    }
+    // A volume's serial number tells volumes apart, but Wine gives 0 for
+    // every file on some file systems (tmpfs), where each new one numbers its
+    // files from the start again, and for the standard handles it passes on
+    // from Unix. Where a serial is 0, the paths the system gives must agree
+    // instead, if it gives both; two handles that have no path to compare
+    // are taken as one file when their identifiers and sizes agree.
+    bool same_volume = in_id.VolumeSerialNumber == out_id.VolumeSerialNumber;
+    if (in_id.VolumeSerialNumber == 0 || out_id.VolumeSerialNumber == 0) {
+        same_volume =
+            in_path.empty() || out_path.empty() ||
+            CompareStringOrdinal(in_path.c_str(), -1, out_path.c_str(), -1, TRUE) == CSTR_EQUAL;
+    }
+    return in_size.Directory == FALSE && in_size.EndOfFile.QuadPart > 0 && same_volume &&
+           in_size.EndOfFile.QuadPart == out_size.EndOfFile.QuadPart &&
+           std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
 }
 
 namespace {
@@ -143,17 +242,22 @@ std::string write_error_reason(int error, const char* output) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstddef>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+
+#if defined(__GLIBCXX__)
+#include <ext/stdio_filebuf.h>
+#endif
 
 namespace {
 
-// Reads the status of a named file, or of a standard stream when `name` is
-// null. Returns false when there is no such file.
-bool identify(const char* name, int standard_fd, struct stat& status) {
-    return name == nullptr ? fstat(standard_fd, &status) == 0 : stat(name, &status) == 0;
-}
+// Which of descriptors 0, 1 and 2 were closed when the program started.
+std::array<bool, 3>
+    closed_at_start{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 
@@ -161,8 +265,10 @@ void open_standard_streams() {
     const std::array<int, 3> modes = {O_WRONLY, O_RDONLY, O_WRONLY};
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const auto index = static_cast<std::size_t>(fd);
+            closed_at_start.at(index) = true;
             // The lowest free descriptor, which is this one.
-            const int opened = open("/dev/null", modes.at(static_cast<std::size_t>(fd)));
+            const int opened = open("/dev/null", modes.at(index));
             if (opened != fd && opened != -1) {
                 close(opened);
             }
@@ -170,14 +276,96 @@ void open_standard_streams() {
     }
 }
 
-bool same_nonempty_file(const char* input, const char* output) {
+namespace {
+
+// What the handler of a stack fault writes: set before the stack is tried.
+const std::string* stack_fault_message =
+    nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+void on_stack_fault(int /*signal*/) {
+    const ssize_t written =
+        write(STDERR_FILENO, stack_fault_message->data(), stack_fault_message->size());
+    static_cast<void>(written);
+    _exit(1);
+}
+
+// Writes to the top `size` bytes of its own frame (at most 64 KiB), from the
+// top down, a page at a time.
+__attribute__((noinline)) void touch_stack(std::size_t size) {
+    std::array<char, std::size_t{64} * 1024>
+        frame;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    volatile char* const bytes = frame.data();
+    const std::size_t bottom = frame.size() - std::min(size, frame.size());
+    for (std::size_t i = frame.size(); i > bottom; i -= std::min<std::size_t>(1024, i - bottom)) {
+        bytes[i - 1] = 0;
+    }
+    bytes[bottom] = 0;
+}
+
+}  // namespace
+
+void secure_stack(std::size_t size, const std::string& message) {
+    // The fault of a stack that cannot grow is handled on a stack of its own.
+    static std::array<char, std::size_t{64} * 1024> handler_stack;
+    stack_t alternate{};
+    alternate.ss_sp = handler_stack.data();
+    alternate.ss_size = handler_stack.size();
+    struct sigaction handling {};
+    handling.sa_handler = on_stack_fault;
+    handling.sa_flags = SA_ONSTACK;
+    sigemptyset(&handling.sa_mask);
+    struct sigaction previous {};
+    stack_t previous_stack{};
+    stack_fault_message = &message;
+    if (sigaltstack(&alternate, &previous_stack) != 0) {
+        return;  // not checked
+    }
+    if (sigaction(SIGSEGV, &handling, &previous) == 0) {
+        touch_stack(size);
+        sigaction(SIGSEGV, &previous, nullptr);
+    }
+    sigaltstack(&previous_stack, nullptr);
+}
+
+bool names_closed_standard_stream(const char* name) {
+    const std::array<std::array<const char*, 3>, 3> names = {{
+        {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"},
+        {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"},
+        {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"},
+    }};
+    for (std::size_t fd = 0; fd < names.size(); ++fd) {
+        for (const char* stream_name : names.at(fd)) {
+            if (closed_at_start.at(fd) && std::strcmp(name, stream_name) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void read_standard_input_in_blocks(std::size_t size) {
+#if defined(__GLIBCXX__)
+    // libstdc++ reads one byte less than its buffer holds. Made once, and
+    // kept to the end of the program, which closes descriptor 0 with it.
+    // A descriptor that is not open for reading (standard input closed, and
+    // the null device opened for writing in its place) is left as it is, to
+    // fail when read.
+    static __gnu_cxx::stdio_filebuf<char> buffer(STDIN_FILENO, std::ios_base::in, size + 1);
+    if (buffer.is_open()) {
+        std::cin.rdbuf(&buffer);
+    }
+#else
+    static_cast<void>(size);
+#endif
+}
+
+bool same_file(const char* input, const char* output) {
     struct stat in {};
     struct stat out {};
-    if (!identify(input, STDIN_FILENO, in) || !identify(output, STDOUT_FILENO, out)) {
-        return false;
-    }
-    return S_ISREG(in.st_mode) && in.st_size > 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
+    const bool known = (input == nullptr ? fstat(STDIN_FILENO, &in) : stat(input, &in)) == 0 &&
+                       (output == nullptr ? fstat(STDOUT_FILENO, &out) : stat(output, &out)) == 0;
+    return known && ((S_ISREG(in.st_mode) && in.st_size > 0) || S_ISFIFO(in.st_mode)) &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 std::string write_error_reason(int error, const char* /*output*/) { return error_reason(error); }

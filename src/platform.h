@@ -1,10 +1,12 @@
 #ifndef CQUOTE_PLATFORM_H
 #define CQUOTE_PLATFORM_H
 
+#include <cstddef>
 #include <string>
 
 // The few things the front end must ask the operating system, with one
-// implementation for Windows and one for POSIX systems side by side.
+// implementation for Windows and one for POSIX systems side by side, each
+// listing its functions in the order of this header.
 
 // The program's name for messages: argument 0 without its directories.
 std::string program_name(const char* argv0);
@@ -19,13 +21,34 @@ std::string error_reason(int error);
 // writing to it still fails; a closed standard input, for writing only.
 void open_standard_streams();
 
-// True when `input` and `output` are one file and that file has content, so
-// that converting it would destroy or endlessly grow it. A null name stands
-// for standard input or standard output. A name that does not exist is never
-// the same file as anything. Called with the input open, a name that stands
-// for an open descriptor (/dev/fd/N, /proc/self/fd/N) means the file it is
-// open on.
-bool same_nonempty_file(const char* input, const char* output);
+// Makes sure the stack has room for `size` more bytes below the caller's
+// frame, by touching them: where it has not, writes `message` to standard
+// error and ends the program with exit status 1, so that a run that would
+// overflow the stack stops before any file is opened instead of crashing
+// later. Does nothing where the stack is reserved in full when the program
+// starts (Windows).
+void secure_stack(std::size_t size, const std::string& message);
+
+// True when `name` is the name of a standard stream that was closed when the
+// program started (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N for N from 0 to 2): opened, it would give the null device
+// that stands in for the stream.
+bool names_closed_standard_stream(const char* name);
+
+// Lets std::cin read up to `size` bytes with each read of the system where
+// the library allows it (it reads a few KiB otherwise), so that a message of
+// a datagram socket that is at most that long comes through whole. Call it
+// after std::ios_base::sync_with_stdio(false), before standard input is read.
+void read_standard_input_in_blocks(std::size_t size);
+
+// True when `input` and `output` are one file that converting would destroy
+// or endlessly grow: one file with content, or one pipe (FIFO). A null name
+// stands for standard input or standard output. A name that does not exist
+// is never the same file as anything; on Windows, an output that exists but
+// cannot be identified counts as the same, so that it is refused rather than
+// risked. Called with the input open, a name that stands for an open
+// descriptor (/dev/fd/N, /proc/self/fd/N) means the file it is open on.
+bool same_file(const char* input, const char* output);
 
 // The text to report for a write to `output` (a file name, or null for
 // standard output) that failed with errno `error`: the operating system's

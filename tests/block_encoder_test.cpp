@@ -1,4 +1,5 @@
 #include "block_encoder.h"
+#include "literal_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,12 @@
 # Counting checks for the test scripts, sourced by them:
 # check NAME COMMAND... passes when COMMAND succeeds, fail and skip report
 # with a reason, and finish prints the counts and gives the script's status.
+#
+# For the scripts that run the program: run ARG... runs "$program" (through
+# the "${launcher[@]}" the script sets, an emulator or nothing) with standard
+# input from $stdin (/dev/null unless set), and leaves standard output in the
+# file out, standard error in err and the exit status in $status; expect
+# checks them.
 passed=0
 failed=0
 skipped=0
@@ -13,12 +19,43 @@ skip() {
     skipped=$((skipped + 1))
     echo "SKIP: $*"
 }
+pass() { passed=$((passed + 1)); }
 check() {
     local label=$1
     shift
-    if "$@"; then passed=$((passed + 1)); else fail "$label"; fi
+    if "$@"; then pass; else fail "$label"; fi
 }
 finish() {
     echo "$passed passed, $failed failed, $skipped skipped"
     [ "$failed" = 0 ]
+}
+
+stdin=/dev/null
+run() {
+    # shellcheck disable=SC2154 # the sourcing script sets launcher and program
+    "${launcher[@]}" "$program" "$@" <"$stdin" >out 2>err
+    status=$?
+}
+
+# holds FILE TEXT: FILE holds exactly TEXT.
+holds() { [ -f "$1" ] && [ "$(cat "$1"; echo .)" = "$2." ]; }
+
+# expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR: checks the last run.
+expect() {
+    local name=$1 want_status=$2 want_out=$3 want_err=$4
+    local ok=1
+    if [ "$status" != "$want_status" ]; then
+        fail "$name: exit status $status, expected $want_status; standard error: $(cat err)"
+        ok=0
+    fi
+    if ! holds out "$want_out"; then
+        fail "$name: standard output differs:"
+        od -c out | head -n 8
+        ok=0
+    fi
+    if [ "$status" = "$want_status" ] && ! holds err "$want_err"; then
+        fail "$name: standard error was: $(cat err)"
+        ok=0
+    fi
+    [ "$ok" = 1 ] && pass
 }

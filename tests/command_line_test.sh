@@ -4,6 +4,9 @@
 #
 # Usage: command_line_test.sh PROGRAM [LAUNCHER...]
 # LAUNCHER, when given, runs the program (for example an emulator).
+# lines VAR assigns VAR by name, which shellcheck does not see; the tests of
+# one file as input and output read and write it on purpose.
+# shellcheck disable=SC2154,SC2094
 set -u
 
 tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -34,25 +37,16 @@ if [ "$windows" = 1 ]; then
     ctrl_z_literals=('"a"')                 # input ends at 0x1A
     invoked() { winepath -w "$1"; }         # argument 0 as the program sees it
     folder_error="Permission denied"        # opening a folder as a file
+    stdin_folder_error="Invalid argument"   # reading a folder as standard input
 else
     eol=$'\n'
     crlf_literals=('"a\r"' '"\n"' '"b"')
     ctrl_z_literals=($'"a\x1ab\\n"' '""')
     invoked() { printf '%s' "$1"; }
     folder_error="Is a directory"
+    stdin_folder_error="Is a directory"
 fi
 # ---------------------------------------------------------------------------
-
-pass() { passed=$((passed + 1)); }
-
-# run ARG...: runs the program with standard input from $stdin (default
-# /dev/null); leaves standard output in out, standard error in err and the
-# exit status in $status.
-stdin=/dev/null
-run() {
-    "${launcher[@]}" "$program" "$@" <"$stdin" >out 2>err
-    status=$?
-}
 
 # lines VAR TEXT...: sets VAR to the TEXTs, each as one line ending in the
 # platform's line end.
@@ -63,29 +57,9 @@ lines() {
     printf -v "$var" '%s' "$joined"
 }
 
-# expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR: checks the last run.
-expect() {
-    local name=$1 want_status=$2 want_out=$3 want_err=$4
-    local ok=1
-    if [ "$status" != "$want_status" ]; then
-        fail "$name: exit status $status, expected $want_status"
-        ok=0
-    fi
-    if [ "$(cat out; echo .)" != "$want_out." ]; then
-        fail "$name: standard output differs:"
-        od -c out | head -n 8
-        ok=0
-    fi
-    if [ "$(cat err; echo .)" != "$want_err." ]; then
-        fail "$name: standard error was: $(cat err)"
-        ok=0
-    fi
-    [ "$ok" = 1 ] && pass
-}
-
 # expect_file NAME FILE CONTENT: FILE holds exactly CONTENT.
 expect_file() {
-    if [ -f "$2" ] && [ "$(cat "$2"; echo .)" = "$3." ]; then
+    if holds "$2" "$3"; then
         pass
     else
         fail "$1: $2 does not hold what was expected"
@@ -176,6 +150,7 @@ expect "CR LF in a file" 0 "$want" ""
 stdin=crlf run
 expect "CR LF on standard input" 0 "$want" ""
 stdin=/dev/null
+# shellcheck disable=SC2002 # the input must be a pipe
 cat crlf | "${launcher[@]}" "$program" >out 2>err
 status=$?
 expect "CR LF through a pipe" 0 "$want" ""
@@ -184,6 +159,7 @@ printf 'a\x1ab\n' >ctrl-z
 lines want "${ctrl_z_literals[@]}"
 run ctrl-z
 expect "byte 0x1A in a file" 0 "$want" ""
+# shellcheck disable=SC2002 # the input must be a pipe
 cat ctrl-z | "${launcher[@]}" "$program" >out 2>err
 status=$?
 expect "byte 0x1A through a pipe" 0 "$want" ""
@@ -219,7 +195,7 @@ else
     chmod 000 unreadable
     run unreadable
     expect "unreadable input" 1 "" "$name: unreadable: Permission denied$eol"
-    printf 'locked' >readonly
+    printf 'locked' >"readonly"
     chmod 444 readonly
     run text readonly
     expect "unwritable output" 1 "" "$name: readonly: Permission denied$eol"
@@ -305,6 +281,28 @@ else
     status=$?
     : >out
     expect "standard input and output closed" 1 "" "$name: standard output: Bad file descriptor$eol"
+    "${launcher[@]}" "$program" <&- >out 2>err
+    status=$?
+    expect "standard input closed" 1 "" "$name: standard input: Bad file descriptor$eol"
+
+    # Naming a closed stream fails as the stream would, instead of opening
+    # the null device that stands in for it.
+    for stream in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+        "${launcher[@]}" "$program" text "$stream" >&- 2>err
+        status=$?
+        expect "output $stream with standard output closed" 1 "" \
+            "$name: $stream: Bad file descriptor$eol"
+    done
+    for stream in /dev/stdin /dev/fd/0 /proc/self/fd/0; do
+        "${launcher[@]}" "$program" "$stream" <&- >out 2>err
+        status=$?
+        expect "input $stream with standard input closed" 1 "" \
+            "$name: $stream: Bad file descriptor$eol"
+    done
+    : >err
+    "${launcher[@]}" "$program" text /dev/stderr >out 2>&-
+    status=$?
+    expect "output /dev/stderr with standard error closed" 1 "" ""
 fi
 
 # A terminal that hangs up halfway through the input gives a read error after
@@ -335,6 +333,105 @@ else
     terminal=$(sed -n "s/^$name: \(.*\): Input\/output error\$/\1/p" err)
     expect "read error and full output" 1 "" \
         "$name: $terminal: Input/output error$eol$name: halfway.out: File too large$eol"
+fi
+
+# --- Standard input that cannot be read -----------------------------------------
+# As with a named input, a failed first read writes nothing.
+stdin=folder run
+stdin=/dev/null
+expect "standard input a folder" 1 "" "$name: standard input: $stdin_folder_error$eol"
+
+# --- Datagrams ---------------------------------------------------------------
+# Standard input a datagram socket: each message of up to a block (64 KiB)
+# comes through whole, each read taking one message.
+if [ "$windows" = 1 ]; then
+    skip "datagrams: Windows programs have no socket for standard input"
+elif ! command -v python3 >/dev/null; then
+    skip "datagrams: python3 is not installed"
+else
+    python3 "$tests/datagram_input.py" 65536 3 "$program" >out 2>err
+    status=$?
+    want=\"$(head -c 65536 /dev/zero | tr '\0' a)$(head -c 65536 /dev/zero | tr '\0' b)
+    want+=$(head -c 65536 /dev/zero | tr '\0' c)\"$eol
+    expect "three datagrams of 64 KiB" 0 "$want" ""
+fi
+
+# --- A small stack -----------------------------------------------------------
+# The encoder's memory is not on the stack, and the program makes sure of the
+# little stack it needs before it opens a file: under any stack limit it
+# either converts or fails with a message, leaving the output alone; it never
+# truncates the output and then crashes. From 128 KiB on, it converts (from
+# 32 KiB on, but for a build with sanitizers, which take more). (Below
+# about 16 KiB, what the system puts on the stack at the start leaves so
+# little that a program may crash before it starts, /bin/true too; the
+# output is still untouched.)
+if [ "$windows" = 1 ]; then
+    skip "stack limits: Wine sets the stack of a Windows program itself"
+else
+    "$program" large large.expected
+    stack_message="$name: stack: Cannot allocate memory$eol"
+    for limit in 1 4 8 12 16 20 24 28 32 48 64 128 256 448; do
+        printf 'old' >stack.out
+        # (The shell's report of a crash is not wanted.)
+        { status=$( (ulimit -s "$limit" && exec "$program" large stack.out) >out 2>err; echo $?); } 2>/dev/null
+        if [ "$status" = 0 ] && cmp -s stack.out large.expected; then
+            pass
+        elif [ "$limit" -ge 128 ]; then
+            fail "stack limit $limit KiB: exit status $status, $(cat err)"
+        elif [ "$status" = 0 ] || ! holds stack.out old; then
+            fail "stack limit $limit KiB: the output was changed, and is not whole"
+        elif [ "$status" = 1 ] && ! holds err "$stack_message"; then
+            fail "stack limit $limit KiB: standard error was: $(cat err)"
+        else
+            pass
+        fi
+        { status=$( (ulimit -s "$limit" && exec "$program") <large >stack.out 2>err; echo $?); } 2>/dev/null
+        if [ "$status" = 0 ] && cmp -s stack.out large.expected; then
+            pass
+        elif [ "$limit" -ge 128 ]; then
+            fail "stack limit $limit KiB, standard streams: exit status $status, $(cat err)"
+        elif [ -s stack.out ]; then
+            fail "stack limit $limit KiB, standard streams: part of the output was written"
+        else
+            pass
+        fi
+    done
+fi
+
+# --- Names in messages ---------------------------------------------------------
+# A name that holds a control character (a line end would split the message,
+# an escape sequence drive the terminal) is quoted as coreutils quotes it, so
+# that a POSIX shell reads it back; other names are shown as they are.
+if [ "$windows" = 1 ]; then
+    skip "control characters in names: Windows names cannot hold them"
+else
+    quoted=($'a\nb.txt' "'a'\$'\\n''b.txt'"
+        $'\nb' "''\$'\\n''b'"
+        $'a\e[31mb' "'a'\$'\\033''[31mb'"
+        $'it\'s\tx' "'it'\\''s'\$'\\t''x'"
+        $'a\x7f' "'a'\$'\\177'"
+        $'x\r\a\b\f\v' "'x'\$'\\r\\a\\b\\f\\v'"
+        'plain name' 'plain name'
+        "it's" "it's")
+    for ((i = 0; i < ${#quoted[@]}; i += 2)); do
+        run "${quoted[i]}"
+        expect "the name ${quoted[i + 1]} in a message" 1 "" \
+            "$name: ${quoted[i + 1]}: No such file or directory$eol"
+    done
+fi
+
+# Each message is written with one call, so that the lines of programs that
+# share standard error do not mix.
+if [ "${#launcher[@]}" -gt 0 ] || ! command -v strace >/dev/null ||
+    ! strace -o /dev/null true 2>/dev/null; then
+    skip "one write a message: strace cannot trace the program here"
+else
+    # (LeakSanitizer cannot run under a tracer.)
+    traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -o trace -e "trace=write,writev")
+    "${traced[@]}" "$program" missing-input new-output 2>err
+    check "one write a message" test "$(grep -cE '^writev?\(2,' trace)" = 1
+    "${traced[@]}" "$program" large /dev/full 2>err
+    check "one write a message, after a failed write" test "$(grep -cE '^writev?\(2,' trace)" = 1
 fi
 
 # --- The same file as input and output ---------------------------------------
@@ -391,5 +488,37 @@ run empty empty
 expect "an empty file may be both" 0 "" ""
 lines want '""'
 expect_file "an empty file may be both: holds the empty literal" empty "$want"
+
+# An empty file that is both input and output is read to its end before
+# anything is written, so the run does not read back its own output: it ends
+# with the empty literal. Under a file size limit, so that a run that did
+# read it back could not fill the disk.
+own_output() {
+    local label=$1
+    : >out
+    expect "$label" 0 "" ""
+    expect_file "$label: holds the empty literal" own "$want"
+}
+: >own
+(ulimit -f 1024 && exec timeout 60 "${launcher[@]}" "$program" <own >>own 2>err)
+status=$?
+own_output "an empty file as standard input and appended standard output"
+: >own
+(ulimit -f 1024 && exec timeout 60 "${launcher[@]}" "$program" <own 1<>own 2>err)
+status=$?
+own_output "an empty file as standard input and standard output opened on it"
+: >own
+(ulimit -f 1024 && exec timeout 60 "${launcher[@]}" "$program" own >>own 2>err)
+status=$?
+own_output "an empty file as input and appended standard output"
+if [ "$windows" = 0 ]; then
+    # One pipe as standard input and output: refused, not read back.
+    mkfifo loop
+    timeout 60 "${launcher[@]}" "$program" <>loop >&0 2>err
+    status=$?
+    : >out
+    expect "one pipe as standard input and output" 1 "" \
+        "$name: standard input: input file is output file$eol"
+fi
 
 finish

@@ -15,12 +15,35 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+#if defined(__has_feature)
+#define CQUOTE_CLANG_ASAN __has_feature(address_sanitizer)
+#else
+#define CQUOTE_CLANG_ASAN 0
+#endif
+
 namespace {
 
+// The workspace of the form that takes one; the tests run on one thread.
+literal_workspace& workspace() {
+    static literal_workspace shared;
+    return shared;
+}
+
+// The encoding by the form with its workspace on the stack, checked against
+// the form with the caller's workspace, whose pieces are larger.
 std::string encode(const std::string& text) {
     std::istringstream in(text);
     std::ostringstream out;
     encode_literal(in, out);
+    std::istringstream in_again(text);
+    std::ostringstream out_again;
+    int write_error = -1;
+    encode_literal(in_again, out_again, workspace(), write_error);
+    EXPECT_EQ(out_again.str(), out.str());
+    EXPECT_EQ(write_error, 0);
     return out.str();
 }
 
@@ -116,7 +139,9 @@ TEST(EncodeLiteral, EveryByteValue) {
 // a block or a write ends.
 TEST(EncodeLiteral, SpecialBytesAcrossBlockBoundaries) {
     std::vector<std::size_t> run_lengths;
-    for (const std::size_t boundary : {group_size, block_size, write_size, 2 * block_size}) {
+    for (const std::size_t boundary :
+         {group_size, stack_block_size, stack_write_size, 2 * stack_write_size, block_size,
+          write_size, 2 * block_size}) {
         for (const std::size_t run : {boundary - 1, boundary, boundary + 1}) {
             run_lengths.push_back(run);
         }
@@ -198,34 +223,64 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
         a.begin());
 }
 
-// Counts the writes it is given and keeps their bytes.
+// Keeps the bytes it is given, the size of each write, and what it held at
+// each flush.
 class counting_buffer : public std::stringbuf {
   public:
-    std::size_t writes = 0;
+    std::vector<std::size_t> writes;
+    std::vector<std::string> flushed;
 
   protected:
     std::streamsize xsputn(const char* data, std::streamsize size) override {
-        ++writes;
-        return std::stringbuf::xsputn(data, size);
+        writes.push_back(static_cast<std::size_t>(size));
+        in_write_ = true;
+        const std::streamsize written = std::stringbuf::xsputn(data, size);
+        in_write_ = false;
+        return written;
     }
     int_type overflow(int_type byte) override {
-        ++writes;
+        if (!in_write_) {  // the base's xsputn calls it too
+            writes.push_back(1);
+        }
         return std::stringbuf::overflow(byte);
     }
+    int sync() override {
+        flushed.push_back(str());
+        return 0;
+    }
+
+  private:
+    bool in_write_ = false;
 };
 
-// Input that flows arrives in whole blocks and leaves in writes of about a
-// block each, in order.
-TEST(EncodeLiteral, ManyBlocksComeOutInOrderInFewWrites) {
+// Input that flows arrives in whole blocks and leaves in order, in whole
+// multiples of `write_size` until it stops: then the rest is written and
+// flushed before the encoder waits (and meets the end), and the closing
+// quote follows. In a workspace of the caller's too.
+TEST(EncodeLiteral, ManyBlocksComeOutInOrderInWholeWrites) {
     const numbered_lines lines;
-    std::istringstream in(lines.input);
-    counting_buffer counted;
-    std::ostream out(&counted);
-    encode_literal(in, out);
-    const std::string written = counted.str();
-    EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
-    EXPECT_EQ(written.size(), lines.expected.size());
-    EXPECT_LE(counted.writes, 2 * lines.input.size() / write_size + 2);
+    for (const bool callers_workspace : {false, true}) {
+        std::istringstream in(lines.input);
+        counting_buffer counted;
+        std::ostream out(&counted);
+        int write_error = -1;
+        if (callers_workspace) {
+            encode_literal(in, out, workspace(), write_error);
+            EXPECT_EQ(write_error, 0);
+        } else {
+            encode_literal(in, out);
+        }
+        const std::string written = counted.str();
+        EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
+        EXPECT_EQ(written.size(), lines.expected.size());
+        ASSERT_GT(counted.writes.size(), 2U);
+        const std::size_t whole = callers_workspace ? write_size : stack_write_size;
+        for (std::size_t i = 0; i + 2 < counted.writes.size(); ++i) {
+            ASSERT_EQ(counted.writes[i] % whole, 0U)
+                << "write " << i << " of " << counted.writes.size();
+        }
+        EXPECT_EQ(counted.flushed.size(), 1U);  // before waiting at the end of the input
+    }
 }
 
 // Hands out its chunks one at a time, and notes how much output there was
@@ -257,9 +312,10 @@ class pausing_buffer : public std::streambuf {
     const std::stringbuf& output_;
 };
 
-// Before the encoder waits for more input, everything read so far is out.
+// Before the encoder waits for more input, everything read so far is out
+// and flushed: a stream buffer of a file or a pipe passes it on at the flush.
 TEST(EncodeLiteral, OutputFollowsInputThatPauses) {
-    std::stringbuf written;
+    counting_buffer written;
     std::ostream out(&written);
     pausing_buffer pausing({"first line\n", "sec", "ond\n", std::string(100000, 'z')}, written);
     std::istream in(&pausing);
@@ -275,6 +331,7 @@ TEST(EncodeLiteral, OutputFollowsInputThatPauses) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(pausing.seen[i], expected[i]) << "when chunk " << i << " was asked for";
     }
+    EXPECT_EQ(written.flushed, expected);
     EXPECT_EQ(written.str(), expected.back() + "\"\n");
 }
 
@@ -367,14 +424,18 @@ TEST(EncodeLiteral, ExceptionFromOutputReachesCaller) {
     EXPECT_THROW(encode_literal(in, out), std::ios_base::failure);
 }
 
-// Gives its text, then fails as a disk with a bad sector does.
+// Gives its text, then fails as a disk with a bad sector does; says more is
+// ready when `claims_more` is set, so that the failure comes before the
+// encoder would wait.
 class failing_buffer : public std::streambuf {
   public:
-    explicit failing_buffer(std::string text) : text_(std::move(text)) {
+    explicit failing_buffer(std::string text, bool claims_more = false)
+        : text_(std::move(text)), claims_more_(claims_more) {
         setg(&text_[0], &text_[0], &text_[0] + text_.size());
     }
 
   protected:
+    std::streamsize showmanyc() override { return claims_more_ ? 1 : 0; }
     int_type underflow() override {
         errno = EIO;
         throw std::ios_base::failure("read error");
@@ -382,6 +443,7 @@ class failing_buffer : public std::streambuf {
 
   private:
     std::string text_;
+    bool claims_more_;
 };
 
 // The output holds the literals of everything read before the error, and the
@@ -400,5 +462,45 @@ TEST(EncodeLiteral, ReadErrorLeavesErrnoAndWhatWasRead) {
     EXPECT_EQ(first_difference(written, lines.expected), lines.expected.size());
     EXPECT_EQ(written.size(), lines.expected.size());
 }
+
+// A read that fails, and then the write of what was read before it: each
+// stream keeps its own reason.
+TEST(EncodeLiteral, ReadErrorThenWriteErrorKeepBothReasons) {
+    failing_buffer failing(std::string(1000, 'r'), true);
+    std::istream in(&failing);
+    full_buffer full(10);
+    std::ostream out(&full);
+    int write_error = 0;
+    errno = 0;
+    encode_literal(in, out, workspace(), write_error);
+    EXPECT_TRUE(in.bad());
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(write_error, ENOSPC);
+}
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !CQUOTE_CLANG_ASAN
+// The header's promise: a thread with 72 KiB of stack can call the form that
+// keeps its workspace on the stack. (The sanitizers' stack frames are larger.)
+TEST(EncodeLiteral, RunsOnAThreadWith72KiBOfStack) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{72} * 1024), 0);
+    const auto body = [](void* result) -> void* {
+        const numbered_lines lines;
+        std::istringstream in(lines.input);
+        std::ostringstream out;
+        encode_literal(in, out);
+        *static_cast<bool*>(result) = out.str() == lines.expected;
+        return nullptr;
+    };
+    bool encoded = false;
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, &encoded), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_TRUE(encoded);
+}
+#endif
 
 }  // namespace

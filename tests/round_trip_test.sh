@@ -15,9 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/in" "$work/inc"
 
-passed=0
-failed=0
-skipped=0
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 "$fixture_writer" "$work/in" || exit 1
 
@@ -25,7 +23,7 @@ names=()
 for path in "$work/in"/*; do
     name=$(basename "$path")
     if ! "$cquote" "$path" "$work/inc/$name.inc"; then
-        echo "FAIL: cquote could not convert $name"
+        fail "cquote could not convert $name"
         exit 1
     fi
     names+=("$name")
@@ -74,8 +72,7 @@ round_trip() {
     local language=(-x c)
     case "$compiler" in *++) language=(-x c++) ;; esac
     if ! command -v "$compiler" >/dev/null; then
-        skipped=$((skipped + 1))
-        echo "SKIP: $label: not installed"
+        skip "$label: not installed"
         return
     fi
     local out=$work/out
@@ -84,28 +81,24 @@ round_trip() {
     # The compilers warn about the raw NUL and high bytes; only errors count.
     if ! "$compiler" "${language[@]}" "$@" -I"$work/inc" -o "$work/program" "$program" \
         2>"$work/compiler.log"; then
-        failed=$((failed + 1))
-        echo "FAIL: $label: does not compile:"
+        fail "$label: does not compile:"
         grep -m 10 -i 'error' "$work/compiler.log"
         return
     fi
     if ! "$work/program" "$out"; then
-        failed=$((failed + 1))
-        echo "FAIL: $label: the program failed"
+        fail "$label: the program failed"
         return
     fi
     local name bad=0
     for name in "${names[@]}"; do
         if ! cmp -s "$work/in/$name" "$out/$name"; then
-            echo "FAIL: $label: $name differs: $(cmp "$work/in/$name" "$out/$name" 2>&1 | head -n 1)"
+            fail "$label: $name differs: $(cmp "$work/in/$name" "$out/$name" 2>&1 | head -n 1)"
             bad=1
         fi
     done
     if [ "$bad" = 0 ]; then
-        passed=$((passed + 1))
+        pass
         echo "ok: $label (${#names[@]} fixtures)"
-    else
-        failed=$((failed + 1))
     fi
 }
 
@@ -122,5 +115,4 @@ for compiler in g++ clang++; do
     round_trip "$compiler" -std=gnu++20
 done
 
-echo "$passed passed, $failed failed, $skipped skipped"
-[ "$failed" = 0 ] && [ "$passed" -gt 0 ]
+finish && [ "$passed" -gt 0 ]
