@@ -37,6 +37,23 @@ run() {
     status=$?
 }
 
+# convert_fixtures CQUOTE WRITER IN INC: WRITER writes the round-trip
+# fixtures into the folder IN; CQUOTE converts each into INC/NAME.inc, and
+# names lists them. Ends the script at the first failed conversion.
+convert_fixtures() {
+    local cquote=$1 writer=$2 in=$3 inc=$4 path name
+    "$writer" "$in" || exit 1
+    names=()
+    for path in "$in"/*; do
+        name=$(basename "$path")
+        if ! "$cquote" "$path" "$inc/$name.inc"; then
+            fail "cquote could not convert $name"
+            exit 1
+        fi
+        names+=("$name")
+    done
+}
+
 # holds FILE TEXT: FILE holds exactly TEXT.
 holds() { [ -f "$1" ] && [ "$(cat "$1"; echo .)" = "$2." ]; }
 

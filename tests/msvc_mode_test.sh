@@ -40,22 +40,9 @@ work=$(mktemp -d)
 trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
 mkdir "$work/in" "$work/inc"
 
-failed=0
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-"$fixture_writer" "$work/in" || exit 1
-names=()
-for path in "$work/in"/*; do
-    name=$(basename "$path")
-    if ! "$cquote" "$path" "$work/inc/$name.inc"; then
-        echo "FAIL: cquote could not convert $name"
-        exit 1
-    fi
-    names+=("$name")
-done
+convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
 
 # ---------------------------------------------------------------------------
 # 1. MSVC's limits.

@@ -17,17 +17,7 @@ mkdir "$work/in" "$work/inc"
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-"$fixture_writer" "$work/in" || exit 1
-
-names=()
-for path in "$work/in"/*; do
-    name=$(basename "$path")
-    if ! "$cquote" "$path" "$work/inc/$name.inc"; then
-        fail "cquote could not convert $name"
-        exit 1
-    fi
-    names+=("$name")
-done
+convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
 
 # One program holds every fixture; its argument is the folder to write them to.
 program=$work/round_trip.c
