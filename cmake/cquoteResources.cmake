@@ -38,9 +38,65 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
-# The header of every resource library; @NS@ is the namespace and @GUARD@
-# the include guard.
-set(_CQUOTE_RESOURCES_HEADER [==[/* The resources of @NAME@: made by cquote_add_resources. */
+# Sets out_name to the include name of file, by the rule of
+# cquote_add_literals: relative to the current binary folder when it lies
+# there, else to the current source folder, else its file name alone.
+# Sets out_path to its absolute path.
+function(_cquote_resource_name file out_path out_name)
+  if(IS_ABSOLUTE "${file}")
+    set(path "${file}")
+  else()
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/${file}")
+    get_source_file_property(generated "${output}" GENERATED)
+    if(NOT EXISTS "${path}" AND generated)
+      set(path "${output}")
+    endif()
+  endif()
+  cmake_path(NORMAL_PATH path)
+  set(inside FALSE)
+  foreach(folder IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
+    if(inside)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${folder}" OUTPUT_VARIABLE name)
+      break()
+    endif()
+  endforeach()
+  if(NOT inside)
+    cmake_path(GET path FILENAME name)
+  endif()
+  set("${out_path}" "${path}" PARENT_SCOPE)
+  set("${out_name}" "${name}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to text as the body of a C string literal.
+function(_cquote_resource_c_string text out)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  # No trigraph can form.
+  string(REPLACE "?" "\\?" text "${text}")
+  set("${out}" "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes content to file; a file whose content is unchanged keeps
+# its time, so that a re-configure recompiles nothing.
+function(_cquote_resource_write file content)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}.tmp" "${content}")
+  file(RENAME "${file}.tmp" "${file}")
+endfunction()
+
+# Sets header to the header of every resource library, where @NS@ is the
+# namespace and @GUARD@ the include guard, and find to the search of
+# <ns>_find, the same in C and C++. Set at each call, since the module may
+# have been included in another folder's scope than the caller's.
+function(_cquote_resource_templates)
+  set(header [==[/* The resources of @NAME@: made by cquote_add_resources. */
 #ifndef @GUARD@
 #define @GUARD@
 
@@ -156,8 +212,7 @@ inline resource_range folder(std::string_view name) noexcept {
 #endif
 ]==])
 
-# The search of <ns>_find, the same in C and C++.
-set(_CQUOTE_RESOURCES_FIND [==[
+  set(find [==[
 
 const struct @NS@_resource* @NS@_find(const char* path) {
     size_t low = 0;
@@ -180,58 +235,8 @@ const struct @NS@_resource* @NS@_find(const char* path) {
     return NULL;
 }
 ]==])
-
-# Sets out_name to the include name of file, by the rule of
-# cquote_add_literals: relative to the current binary folder when it lies
-# there, else to the current source folder, else its file name alone.
-# Sets out_path to its absolute path.
-function(_cquote_resource_name file out_path out_name)
-  if(IS_ABSOLUTE "${file}")
-    set(path "${file}")
-  else()
-    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-    set(output "${CMAKE_CURRENT_BINARY_DIR}/${file}")
-    get_source_file_property(generated "${output}" GENERATED)
-    if(NOT EXISTS "${path}" AND generated)
-      set(path "${output}")
-    endif()
-  endif()
-  cmake_path(NORMAL_PATH path)
-  set(inside FALSE)
-  foreach(folder IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
-    if(inside)
-      cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${folder}" OUTPUT_VARIABLE name)
-      break()
-    endif()
-  endforeach()
-  if(NOT inside)
-    cmake_path(GET path FILENAME name)
-  endif()
-  set("${out_path}" "${path}" PARENT_SCOPE)
-  set("${out_name}" "${name}" PARENT_SCOPE)
-endfunction()
-
-# Sets out to text as the body of a C string literal.
-function(_cquote_resource_c_string text out)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  # No trigraph can form.
-  string(REPLACE "?" "\\?" text "${text}")
-  set("${out}" "${text}" PARENT_SCOPE)
-endfunction()
-
-# write_if_changed(<file> <content>): a file whose content is unchanged keeps
-# its time, so that a re-configure recompiles nothing.
-function(_cquote_resource_write file content)
-  if(EXISTS "${file}")
-    file(READ "${file}" old)
-    if(old STREQUAL content)
-      return()
-    endif()
-  endif()
-  file(WRITE "${file}.tmp" "${content}")
-  file(RENAME "${file}.tmp" "${file}")
+  set(header "${header}" PARENT_SCOPE)
+  set(find "${find}" PARENT_SCOPE)
 endfunction()
 
 function(cquote_add_resources name)
@@ -330,7 +335,8 @@ function(cquote_add_resources name)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}")
   string(MAKE_C_IDENTIFIER "${name}" guard)
   string(TOUPPER "CQUOTE_RESOURCES_${guard}_H" guard)
-  string(REPLACE "@NS@" "${ns}" header "${_CQUOTE_RESOURCES_HEADER}")
+  _cquote_resource_templates()
+  string(REPLACE "@NS@" "${ns}" header "${header}")
   string(REPLACE "@GUARD@" "${guard}" header "${header}")
   string(REPLACE "@NAME@" "${name}" header "${header}")
   _cquote_resource_write("${folder}/include/${name}.h" "${header}")
@@ -396,7 +402,7 @@ template <std::size_t n> constexpr literal bytes_of(const char (&text)[n]) {
     string(APPEND index "    {NULL, NULL, 0},\n")
   endif()
   string(APPEND content "\n${index}};\n\nconst size_t ${ns}_resource_count = ${count};\n")
-  string(REPLACE "@NS@" "${ns}" find "${_CQUOTE_RESOURCES_FIND}")
+  string(REPLACE "@NS@" "${ns}" find "${find}")
   string(APPEND content "${find}")
   _cquote_resource_write("${source}" "${content}")
 
