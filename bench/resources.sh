@@ -22,12 +22,16 @@
 # is that of `cmake --build` with JOBS jobs (1 by default: the whole work,
 # whatever the number of cores), conversions and generation included; the
 # memory is the highest peak resident memory of a compile (GNU time, as a
-# compiler launcher). It prints a Markdown table with the ratios to the one
+# compiler launcher). The resource library and the one include are built
+# BENCH_RUNS times (3 by default) and the median time is shown; the hex
+# arrays, which take tens of times as long, once. BENCH_COMPILERS, when set, names the compilers to
+# measure, separated by spaces. It prints a Markdown table with the ratios to the one
 # include, and the hex arrays' time over the resource library's.
 set -eu
 
 build_dir=$(cd "$1" && pwd)
 jobs=${2:-1}
+runs=${BENCH_RUNS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cquote-resources.XXXXXX")
@@ -96,6 +100,7 @@ C
 cat >"$work/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.21)
 project(bench LANGUAGES ${BENCH_LANGUAGE})
+set(CMAKE_CXX_STANDARD 17)
 set(ext c)
 if(BENCH_LANGUAGE STREQUAL CXX)
   set(ext cpp)
@@ -184,11 +189,24 @@ exec /usr/bin/time -f %M -a -o "$work/peaks" "\$@"
 SH
 chmod +x "$work/launch.sh"
 
-# measure COMPILER LANGUAGE SET FORM: writes "seconds peak_kib" of a build
-# from clean to $work/result.
+# measure COMPILER LANGUAGE SET FORM [RUNS]: writes "seconds peak_kib" of a
+# build from clean to $work/result: the median time of RUNS builds (1 by
+# default) and the highest peak.
 measure() {
+    local _ times=()
+    for _ in $(seq "${5:-1}"); do
+        build_once "$@"
+        times+=("$(cat "$work/time")")
+    done
+    echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((${#times[@]} + 1) / 2))p")" \
+        "$(sort -n "$work/peaks" | tail -n 1)" >"$work/result"
+}
+
+# build_once COMPILER LANGUAGE SET FORM: one build from clean; its time in
+# $work/time, each compile's peak added to $work/peaks.
+build_once() {
     local bin=$work/build-$4
-    rm -rf "$bin" "$work/peaks"
+    rm -rf "$bin"
     cmake -S "$work" -B "$bin" -G "${generator[@]}" -DCMAKE_PREFIX_PATH="$work/prefix" \
         -DBENCH_LANGUAGE="$2" -DBENCH_SET="$3" -DBENCH_FORM="$4" \
         "-DCMAKE_$2_COMPILER=$1" "-DCMAKE_$2_COMPILER_LAUNCHER=$work/launch.sh" \
@@ -196,7 +214,6 @@ measure() {
         { cat "$work/configure.log" >&2; exit 1; }
     /usr/bin/time -f %e -o "$work/time" cmake --build "$bin" --parallel "$jobs" >"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; exit 1; }
-    echo "$(cat "$work/time") $(sort -n "$work/peaks" | tail -n 1)" >"$work/result"
 }
 
 # cell SECONDS KIB [BASE_SECONDS BASE_KIB]: one cell of the table.
@@ -207,20 +224,25 @@ cell() {
     }'
 }
 
-echo "build from clean with ${generator[*]}, $jobs job(s), -O2; in brackets: time and memory over" \
+echo "build from clean with ${generator[*]}, $jobs job(s), -O2, median of $runs builds" \
+    "(the hex arrays: one); in brackets: time and memory over" \
     "the one include's; last column: the hex arrays' time over the resource library's"
 echo
 echo "| compiler | files | resource library | one include | hex arrays | hex / resources |"
 echo "|---|---|---|---|---|---|"
-for pair in "gcc C" "g++ CXX" "clang C" "clang++ CXX" "clang-19 C" "clang++-19 CXX"; do
-    read -r compiler language <<<"$pair"
+for compiler in ${BENCH_COMPILERS:-gcc g++ clang clang++ clang-19 clang++-19}; do
     command -v "$compiler" >/dev/null || continue
+    language=C
+    case $compiler in *++*) language=CXX ;; esac
     version=$("$compiler" -dumpversion)
     for set in big many; do
-        measure "$compiler" "$language" "$set" resources
+        rm -f "$work/peaks"
+        measure "$compiler" "$language" "$set" resources "$runs"
         read -r res_s res_kib <"$work/result"
-        measure "$compiler" "$language" "$set" include
+        rm -f "$work/peaks"
+        measure "$compiler" "$language" "$set" include "$runs"
         read -r one_s one_kib <"$work/result"
+        rm -f "$work/peaks"
         measure "$compiler" "$language" "$set" hex
         read -r hex_s hex_kib <"$work/result"
         [ "$set" = big ] && files="one of 8 MiB" || files="512 of 16 KiB"
