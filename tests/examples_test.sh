@@ -498,3 +498,10 @@ passed=$(cat "$work"/results/* | grep -c '^PASS$')
 failed=$(cat "$work"/results/* | grep -c '^FAIL: ')
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
+
+# --- Resource libraries ---------------------------------------------------------
+# Their rows run once the rows above are done, and count apart.
+examples_status=$?
+. "$source_dir/tests/resources_rows.sh"
+resources_status=$?
+[ "$examples_status" = 0 ] && [ "$resources_status" = 0 ]

@@ -1,0 +1,2 @@
+import { tidy } from "./util/tidy.js";
+console.log(tidy("a\\b"));

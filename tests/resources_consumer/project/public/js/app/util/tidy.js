@@ -1,0 +1,1 @@
+export const tidy = (s) => s.trim();
