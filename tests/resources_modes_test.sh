@@ -18,15 +18,17 @@
 #    Windows SDK, which is not here, so tests/resources_modes/msvc_include
 #    stands in for it with strcmp's declaration. Without the module's
 #    options the same unit warns of the NUL bytes and the bytes that are not
-#    UTF-8: the check can see the warnings it must not find. The header as
-#    C++ at /std:c++14 (its C declarations) compiles without a warning;
-#    from C++17 it needs <string_view>, a standard library that is not here,
-#    and the test shows that failure without counting it.
+#    UTF-8: the check can see the warnings it must not find. llvm-nm shows
+#    that the library defines every name lookup.c takes from the header.
+#    The header as C++ at /std:c++14 (its C declarations) compiles without
+#    a warning; from C++17 it needs <string_view>, a standard library that
+#    is not here, and the test shows that failure without counting it.
 #
 # Usage: resources_modes_test.sh CMAKE CQUOTE SOURCE_DIR [CLANG]
-# CLANG is a clang 19 driver (clang-19 by default); without it, or without
-# Ninja or llvm-lib beside it, the MSVC part is skipped (exit status 77 once
-# the rest has passed). CQUOTE_KEEP_WORK=1 keeps the work folder.
+# CLANG is a clang 19 driver (clang-19 by default); without it, without
+# Ninja, or without llvm-lib and llvm-nm beside it, the MSVC part is skipped
+# (exit status 77 once the rest has passed). CQUOTE_KEEP_WORK=1 keeps the
+# work folder.
 set -u
 
 cmake=$1
