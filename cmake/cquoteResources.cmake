@@ -418,6 +418,10 @@ template <std::size_t n> constexpr literal bytes_of(const char (&text)[n]) {
   if(language STREQUAL "CXX")
     target_compile_features("${name}" PRIVATE cxx_std_11)
   endif()
+  # cquote copies "?" unchanged, and the strict ISO modes before C++17
+  # (-std=c11, -std=c++14...) replace trigraphs in the literals: the unit is
+  # compiled in the GNU mode of the project's standard, which keeps them.
+  set_target_properties("${name}" PROPERTIES ${language}_EXTENSIONS ON)
   # The literals hold what the files hold: NUL bytes, bytes that are not
   # UTF-8, lines longer than the least a compiler must accept. Warnings of
   # that speak of the files, not of code, and GCC has no switch for the

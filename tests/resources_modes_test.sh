@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# A resource library (cquote_add_resources) compiled in the modes its users
+# pick, from tests/resources_modes/: files of quotes, backslashes, tabs,
+# CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences (also
+# in a file name), an empty file and a line of 20,000 bytes.
+#
+# 1. Strict ISO modes, with the compilers of this machine: a C project at
+#    C_STANDARD 11 and a C++ project at CXX_STANDARD 14, both with
+#    extensions off, where a trigraph in a literal would be replaced. Each
+#    resource, read back through the library, is its file byte for byte.
+# 2. MSVC mode: the project configured for Windows with clang in clang-cl
+#    mode as its C compiler (Clang 19; llvm-lib archives), at /W4 and at
+#    /W4 /std:c11 and /W4 /std:c17. The header, the generated data unit and
+#    lookup.c (which includes the header and looks a resource up) compile
+#    as C, with the options the module gives that unit, and the only warning
+#    allowed is "trigraph ignored", about the files' content. clang's own
+#    stddef.h serves the header; the data unit's <string.h> belongs to the
+#    Windows SDK, which is not here, so tests/resources_modes/msvc_include
+#    stands in for it with strcmp's declaration. Without the module's
+#    options the same unit warns of the NUL bytes and the bytes that are not
+#    UTF-8: the check can see the warnings it must not find. llvm-nm shows
+#    that the library defines every name lookup.c takes from the header.
+#    The header as C++ at /std:c++14 (its C declarations) compiles without
+#    a warning; from C++17 it needs <string_view>, a standard library that
+#    is not here, and the test shows that failure without counting it.
+#
+# Usage: resources_modes_test.sh CMAKE CQUOTE SOURCE_DIR [CLANG]
+# CLANG is a clang 19 driver (clang-19 by default); without it, without
+# Ninja, or without llvm-lib and llvm-nm beside it, the MSVC part is skipped
+# (exit status 77 once the rest has passed). CQUOTE_KEEP_WORK=1 keeps the
+# work folder.
+set -u
+
+cmake=$1
+cquote=$2
+source_dir=$3
+clang=${4:-clang-19}
+
+work=$(mktemp -d)
+trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
+
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
+# The project and its files.
+project=$work/project
+cp -R "$source_dir/tests/resources_modes" "$project"
+files=$project/files
+mkdir -p "$files/deep/er"
+printf 'a "quoted" line\r\nback\\slash\tand tab\n??= ??/ ??'"'"' ??( ??) ??! ??< ??> ??-\n' >"$files/text.txt"
+printf '\0starts, \0\0 holds, 0x1A \032, 0x80 \200 0xFF \377 and ends with NUL\0' >"$files/bytes.bin"
+: >"$files/deep/er/empty"
+printf 'what??!.txt\n' >"$files/deep/what??!.txt"
+head -c 20000 /dev/zero | tr '\0' 'x' >"$files/deep/long.txt"
+resources=(text.txt bytes.bin deep/er/empty "deep/what??!.txt" deep/long.txt)
+
+# configure NAME ARGUMENT...: configures the project into $work/NAME and
+# builds it, its messages in $work/NAME.log.
+configure() {
+    local name=$1
+    shift
+    "$cmake" -S "$project" -B "$work/$name" -DCQUOTE_TREE="$source_dir" \
+        -DCQUOTE_EXECUTABLE="$cquote" "$@" >"$work/$name.log" 2>&1 &&
+        "$cmake" --build "$work/$name" >>"$work/$name.log" 2>&1
+}
+
+# ---------------------------------------------------------------------------
+# 1. Strict ISO modes.
+strict_modes=(
+    "C C_STANDARD 11|-DPROJECT_LANGUAGE=C -DCMAKE_C_STANDARD=11 -DCMAKE_C_EXTENSIONS=OFF"
+    "C++ CXX_STANDARD 14|-DPROJECT_LANGUAGE=CXX -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF"
+)
+for i in "${!strict_modes[@]}"; do
+    IFS='|' read -r label options <<<"${strict_modes[$i]}"
+    label="$label, extensions off"
+    read -ra options <<<"$options"
+    if ! configure "strict_$i" "${options[@]}"; then
+        fail "$label: the project does not build:"
+        tail -n 20 "$work/strict_$i.log"
+        continue
+    fi
+    differ=()
+    for resource in "${resources[@]}"; do
+        if ! "$work/strict_$i/show" "www/files/$resource" >"$work/shown" ||
+            ! cmp -s "$work/shown" "$files/$resource"; then
+            differ+=("$resource")
+        fi
+    done
+    if [ ${#differ[@]} -gt 0 ]; then
+        fail "$label: resources differ from their files: ${differ[*]}"
+    else
+        pass
+        echo "ok: $label: the ${#resources[@]} resources are their files"
+    fi
+done
+
+# ---------------------------------------------------------------------------
+# 2. MSVC mode.
+llvm_bin=$(dirname "$(readlink -f "$(command -v "$clang" 2>/dev/null || echo /nonexistent)")")
+msvc_skip=""
+if ! command -v "$clang" >/dev/null || ! "$clang" --driver-mode=cl /? >/dev/null 2>&1; then
+    msvc_skip="$clang (clang in clang-cl mode) is not installed"
+elif [ ! -x "$llvm_bin/llvm-lib" ] || [ ! -x "$llvm_bin/llvm-nm" ]; then
+    msvc_skip="llvm-lib and llvm-nm are not installed beside $clang (Debian package llvm-19)"
+elif ! command -v ninja >/dev/null; then
+    msvc_skip="Ninja is not installed"
+fi
+if [ -n "$msvc_skip" ]; then
+    skip "MSVC mode: $msvc_skip"
+    finish || exit 1
+    exit 77
+fi
+
+# clang takes its driver mode from its name: clang-cl, which CMake also
+# recognises as an MSVC-like compiler.
+mkdir "$work/bin"
+ln -s "$(command -v "$clang")" "$work/bin/clang-cl"
+clang_cl=$work/bin/clang-cl
+stand_in=$project/msvc_include
+
+# Warnings about what the files hold, which the module leaves on: clang-cl,
+# like MSVC by default, leaves trigraphs alone, and says so.
+allowed_warnings='^trigraph ignored \[-Wtrigraphs\]$'
+
+msvc_modes=("/W4" "/W4 /std:c11" "/W4 /std:c17")
+for i in "${!msvc_modes[@]}"; do
+    label="clang-cl ${msvc_modes[$i]} /TC"
+    if ! configure "msvc_$i" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER="$clang_cl" \
+        -DCMAKE_AR="$llvm_bin/llvm-lib" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
+        -DCMAKE_C_FLAGS="${msvc_modes[$i]} /imsvc$stand_in"; then
+        fail "$label: the resource library does not build:"
+        grep -m 20 -E 'error|Error' "$work/msvc_$i.log"
+        continue
+    fi
+    unexpected=$(grep -o 'warning: .*' "$work/msvc_$i.log" | sed 's/^warning: //' | sort -u |
+        grep -Ev "$allowed_warnings")
+    if [ -n "$unexpected" ]; then
+        fail "$label: unexpected warnings:"
+        echo "$unexpected"
+        continue
+    fi
+    if ! grep -q 'trigraph ignored' "$work/msvc_$i.log"; then
+        fail "$label: no trigraph warning: was the data unit compiled?"
+        continue
+    fi
+    pass
+    echo "ok: $label: header, data and lookup.c, no warning but trigraphs ignored"
+done
+
+# cl_compile NAME OPTION... FILE: clang-cl at /W4 on the library of the first
+# MSVC build, messages in $work/NAME.log.
+library=$work/msvc_0/cquote_resources/assets
+cl_compile() {
+    local name=$1
+    shift
+    "$clang_cl" /nologo /W4 /c /Fo"$work/$name.obj" /imsvc"$stand_in" /I"$library/include" \
+        /I"$work/msvc_0/cquote_literals/assets" "$@" >"$work/$name.log" 2>&1
+}
+
+if [ -f "$work/msvc_0/assets.lib" ]; then
+    cl_compile plain_data /TC "$library/assets_data.c"
+    for warning in null-character invalid-source-encoding; do
+        if grep -q "\[-W$warning\]" "$work/plain_data.log"; then
+            pass
+            echo "ok: without the module's options the data unit warns: -W$warning"
+        else
+            fail "the data unit without the module's options gives no -W$warning warning"
+        fi
+    done
+
+    # The names lookup.c takes from the header are those the data defines.
+    defined=$("$llvm_bin/llvm-nm" "$work/msvc_0/assets.lib" | awk '$2 ~ /^[TR]$/ { print $3 }' | sort)
+    wanted=$("$llvm_bin/llvm-nm" "$work/msvc_0/lookup.lib" | awk '$1 == "U" { print $2 }' | sort)
+    if [ -n "$wanted" ] && [ -z "$(comm -13 <(echo "$defined") <(echo "$wanted"))" ]; then
+        pass
+        echo "ok: the library defines what lookup.c uses: $(echo "$wanted" | tr "\n" " ")"
+    else
+        fail "lookup.c uses names the library does not define: wanted $wanted; defined $defined"
+    fi
+else
+    fail "clang-cl /W4 /TC: no resource library to check further"
+fi
+
+if cl_compile cpp14 /TP /std:c++14 "$project/lookup.c" && ! grep -q 'warning:' "$work/cpp14.log"; then
+    pass
+    echo "ok: clang-cl /W4 /TP /std:c++14: the header's C declarations, no warning"
+else
+    fail "clang-cl /W4 /TP /std:c++14 does not take the header without a warning:"
+    head -n 10 "$work/cpp14.log"
+fi
+
+if cl_compile cpp17 /TP /std:c++17 "$project/lookup.c"; then
+    echo "note: clang-cl /TP /std:c++17 took the header's C++ part: a standard library is here"
+else
+    echo "note: clang-cl /TP /std:c++17, as expected without a standard library:" \
+        "$(grep -m 1 'error' "$work/cpp17.log")"
+fi
+
+finish
