@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     /* The bytes as they are, without line-end translation. */
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    if (fwrite(resource->data, 1, resource->size, stdout) != resource->size || fflush(stdout) != 0) {
+    if (fwrite(resource->data, 1, resource->size, stdout) != resource->size ||
+        fflush(stdout) != 0) {
         perror("show");
         return 1;
     }

@@ -15,37 +15,34 @@
 #include "site.h"
 
 /* The commands for the namespace ns. */
-#define COMMANDS(ns)                                                                   \
-    static int ns##_command(const char* command, const char* path) {                  \
-        const struct ns##_resource* resource;                                          \
-        size_t i;                                                                      \
-        if (strcmp(command, "list") == 0) {                                            \
-            for (i = 0; i < ns##_resource_count; ++i) {                                \
-                printf("%s %lu\n", ns##_resources[i].path,                             \
-                       (unsigned long)ns##_resources[i].size);                         \
-            }                                                                          \
-            return 0;                                                                  \
-        }                                                                              \
-        if (strcmp(command, "terminated") == 0) {                                      \
-            for (i = 0; i < ns##_resource_count; ++i) {                                \
-                if (ns##_resources[i].data[ns##_resources[i].size] != '\0') {          \
-                    printf("no NUL after %s\n", ns##_resources[i].path);               \
-                    return 1;                                                          \
-                }                                                                      \
-            }                                                                          \
-            printf("terminated\n");                                                    \
-            return 0;                                                                  \
-        }                                                                              \
-        if (strcmp(command, "get") == 0 && path != NULL) {                             \
-            resource = ns##_find(path);                                                \
-            if (resource == NULL) {                                                    \
-                return 3;                                                              \
-            }                                                                          \
-            return fwrite(resource->data, 1, resource->size, stdout) == resource->size \
-                       ? 0                                                             \
-                       : 1;                                                            \
-        }                                                                              \
-        return 2;                                                                      \
+#define COMMANDS(ns)                                                                               \
+    static int ns##_command(const char* command, const char* path) {                               \
+        const struct ns##_resource* resource;                                                      \
+        size_t i;                                                                                  \
+        if (strcmp(command, "list") == 0) {                                                        \
+            for (i = 0; i < ns##_resource_count; ++i) {                                            \
+                printf("%s %lu\n", ns##_resources[i].path, (unsigned long)ns##_resources[i].size); \
+            }                                                                                      \
+            return 0;                                                                              \
+        }                                                                                          \
+        if (strcmp(command, "terminated") == 0) {                                                  \
+            for (i = 0; i < ns##_resource_count; ++i) {                                            \
+                if (ns##_resources[i].data[ns##_resources[i].size] != '\0') {                      \
+                    printf("no NUL after %s\n", ns##_resources[i].path);                           \
+                    return 1;                                                                      \
+                }                                                                                  \
+            }                                                                                      \
+            printf("terminated\n");                                                                \
+            return 0;                                                                              \
+        }                                                                                          \
+        if (strcmp(command, "get") == 0 && path != NULL) {                                         \
+            resource = ns##_find(path);                                                            \
+            if (resource == NULL) {                                                                \
+                return 3;                                                                          \
+            }                                                                                      \
+            return fwrite(resource->data, 1, resource->size, stdout) == resource->size ? 0 : 1;    \
+        }                                                                                          \
+        return 2;                                                                                  \
     }
 
 COMMANDS(web)

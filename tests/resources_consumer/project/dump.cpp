@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (argc < 3) {
-        std::fprintf(stderr, "usage: dump_cpp web|bytes_lib list|terminated|folder NAME|get PATH\n");
+        std::fprintf(stderr,
+                     "usage: dump_cpp web|bytes_lib list|terminated|folder NAME|get PATH\n");
         return 2;
     }
     const std::string_view library = argv[1];
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     int status = 2;
     if (library == "web") {
         status = command<web_resource>(argv[2], path, web::all, web::find, web_find, web::folder,
-                                         web::view);
+                                       web::view);
     } else if (library == "bytes_lib") {
         status = command<bytes_lib_resource>(argv[2], path, bytes_lib::all, bytes_lib::find,
                                              bytes_lib_find, bytes_lib::folder, bytes_lib::view);
