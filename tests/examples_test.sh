@@ -8,7 +8,8 @@
 # PUBLIC and INTERFACE, an installed library whose header includes a
 # generated file, a dependency that finds the package while cquote is in the
 # tree), Ninja Multi-Config, MinGW cross builds that convert with this
-# machine's cquote, packages built for another machine, the configure errors,
+# machine's cquote, packages built for another machine, a conversion that
+# fails after writing part of its include file, the configure errors,
 # the Make example with a spaced file name and one that begins with a dash,
 # and the Meson example. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel; each
