@@ -38,10 +38,8 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
-# Sets out_name to the include name of file, by the rule of
-# cquote_add_literals: relative to the current binary folder when it lies
-# there, else to the current source folder, else its file name alone.
-# Sets out_path to its absolute path.
+# Sets out_path to the absolute path of file and out_name to its include
+# name, by cquote_add_literals' rule (_cquote_include_name).
 function(_cquote_resource_name file out_path out_name)
   if(IS_ABSOLUTE "${file}")
     set(path "${file}")
@@ -54,17 +52,7 @@ function(_cquote_resource_name file out_path out_name)
     endif()
   endif()
   cmake_path(NORMAL_PATH path)
-  set(inside FALSE)
-  foreach(folder IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
-    if(inside)
-      cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${folder}" OUTPUT_VARIABLE name)
-      break()
-    endif()
-  endforeach()
-  if(NOT inside)
-    cmake_path(GET path FILENAME name)
-  endif()
+  _cquote_include_name("${path}" name)
   set("${out_path}" "${path}" PARENT_SCOPE)
   set("${out_name}" "${name}" PARENT_SCOPE)
 endfunction()

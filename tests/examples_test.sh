@@ -8,7 +8,8 @@
 # PUBLIC and INTERFACE, an installed library whose header includes a
 # generated file, a dependency that finds the package while cquote is in the
 # tree), Ninja Multi-Config, MinGW cross builds that convert with this
-# machine's cquote, packages built for another machine, the configure errors,
+# machine's cquote, packages built for another machine, a conversion that
+# fails after writing part of its include file, the configure errors,
 # the Make example with a spaced file name and one that begins with a dash,
 # and the Meson example. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel; each
@@ -267,6 +268,45 @@ multi_config() {
     if grep -q "Converting" "$log"; then fail "switching back to Debug converted again"; else pass; fi
 }
 
+# --- A conversion that fails after writing part of its include file --------------
+# The CMake example, with the function alone (no cquote::cquote, so that
+# CQUOTE_EXECUTABLE converts) and a cquote that, while a marker file exists,
+# writes the first line of its output, a literal that compiles, and fails.
+# The build fails, and once the marker is gone the next build converts
+# again: from clean, and after a change of the file.
+failed_conversion() {
+    local src=$work/$row-src bin=$work/$row-build marker=$work/$row-marker
+    local wrapper=$work/$row-cquote program=$work/$row-build/print_poem
+    [ "$1" = "Ninja Multi-Config" ] && program=$bin/Debug/print_poem
+    cp -R "$source_dir/examples/cmake" "$src"
+    sed -i "s|^find_package(cquote.*|include(\"$package_dir/cquoteLiterals.cmake\")|" \
+        "$src/CMakeLists.txt"
+    cat >"$wrapper" <<SH
+#!/bin/sh
+if [ -e "$marker" ] && [ \$# = 2 ]; then
+    "$prefix/bin/cquote" "\$1" | head -n 1 >"\$2"
+    exit 1
+fi
+exec "$prefix/bin/cquote" "\$@"
+SH
+    chmod +x "$wrapper"
+    touch "$marker"
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCQUOTE_EXECUTABLE="$wrapper" || return
+    local round
+    for round in "from clean" "after a change"; do
+        if "$cmake" --build "$bin" >"$log" 2>&1; then
+            fail "$round: the build succeeded while the conversion failed"
+        else
+            pass
+        fi
+        rm "$marker"
+        step "$round: build once the conversion succeeds" "$cmake" --build "$bin" || return
+        prints_file "$round" "$program" "$src/text/poem.txt"
+        change "$src/text/poem.txt"
+        touch "$marker"
+    done
+}
+
 # --- Cross builds for Windows, converting with this machine's cquote -----------
 # cross_project FOLDER HOW: the CMake example embedding windows.txt, HOW being
 # find_package or add_subdirectory.
@@ -475,8 +515,12 @@ for generator in "${generators[@]}"; do
     run_row "FetchContent-$g" tree_example "$generator" FetchContent
     run_row "consumer-package-$g" consumer "$generator" package
     run_row "consumer-tree-$g" consumer "$generator" tree
+    run_row "failed-conversion-$g" failed_conversion "$generator"
 done
-if command -v ninja >/dev/null; then run_row multi-config multi_config; fi
+if command -v ninja >/dev/null; then
+    run_row multi-config multi_config
+    run_row failed-conversion-Ninja-Multi-Config failed_conversion "Ninja Multi-Config"
+fi
 if [ -n "$mingw" ]; then
     run_row cross-package cross_package
     run_row cross-tree cross_tree
