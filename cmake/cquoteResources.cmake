@@ -39,7 +39,9 @@ cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
 # Sets out_path to the absolute path of file and out_name to its include
-# name, by cquote_add_literals' rule (_cquote_include_name).
+# name, by cquote_add_literals' rule (_cquote_include_name). A relative file
+# that a custom command generates is the generated one, as for
+# cquote_add_literals, even where the source folder has a file of that name.
 function(_cquote_resource_name file out_path out_name)
   if(IS_ABSOLUTE "${file}")
     set(path "${file}")
@@ -47,7 +49,7 @@ function(_cquote_resource_name file out_path out_name)
     set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
     set(output "${CMAKE_CURRENT_BINARY_DIR}/${file}")
     get_source_file_property(generated "${output}" GENERATED)
-    if(NOT EXISTS "${path}" AND generated)
+    if(generated)
       set(path "${output}")
     endif()
   endif()
