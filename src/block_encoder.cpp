@@ -203,8 +203,11 @@ constexpr std::size_t dense_overshoot = 16;
 
 // Past this many special bytes in a group, dense encoding costs less than a
 // copy for each: judged from the instructions each takes, since timings on
-// a shared machine could not tell nearby values apart.
-constexpr unsigned dense_from_bytewise = 12;
+// a shared machine could not tell nearby values apart. For the table,
+// written a byte at a time, that is past 20: indented JSON and CSV, whose
+// groups hold 11 to 18, ran 15% fewer instructions encoded sparsely than
+// densely, and took 4% less time with SSE2.
+constexpr unsigned dense_from_bytewise = 20;
 constexpr unsigned dense_from_shuffle = 8;
 
 // Pads the block to whole groups with bytes that are copied as they are, and
