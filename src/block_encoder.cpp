@@ -203,8 +203,11 @@ constexpr std::size_t dense_overshoot = 16;
 
 // Past this many special bytes in a group, dense encoding costs less than a
 // copy for each: judged from the instructions each takes, since timings on
-// a shared machine could not tell nearby values apart.
-constexpr unsigned dense_from_bytewise = 12;
+// a shared machine could not tell nearby values apart. For the table,
+// written a byte at a time, that is past 20: indented JSON and CSV, whose
+// groups hold 11 to 18, ran 15% fewer instructions encoded sparsely than
+// densely, and took 4% less time with SSE2.
+constexpr unsigned dense_from_bytewise = 20;
 constexpr unsigned dense_from_shuffle = 8;
 
 // Pads the block to whole groups with bytes that are copied as they are, and
@@ -467,17 +470,24 @@ template <bool with_line_ends>
 CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_eight(const unsigned char* bytes,
                                                            __m128i pairs, unsigned specials,
                                                            unsigned line_ends, char* out) {
-    const auto line_end_count = static_cast<unsigned>(_mm_popcnt_u32(line_ends));
-    if (with_line_ends && line_end_count > 2) {
-        return encode_bytewise(bytes, 8, out);
-    }
-    const __m128i encoded = _mm_shuffle_epi8(
-        pairs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(expansions[specials].data())));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encoded);
+    const auto expand = [pairs, specials, out]() CQUOTE_TARGET_AVX2 {
+        const __m128i encoded = _mm_shuffle_epi8(
+            pairs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(expansions[specials].data())));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encoded);
+        return encoded;
+    };
     const unsigned length = 8 + static_cast<unsigned>(_mm_popcnt_u32(specials));
+    // The chunks without line ends are told apart first: they are most
+    // chunks of text, and need nothing more than the shuffle.
     if (!with_line_ends || line_ends == 0) {
+        expand();
         return out + length;
     }
+    const auto line_end_count = static_cast<unsigned>(_mm_popcnt_u32(line_ends));
+    if (line_end_count > 2) {
+        return encode_bytewise(bytes, 8, out);
+    }
+    const __m128i encoded = expand();
     // The place in `encoded` just past a line end's letter: the bytes before
     // it, and one more for each special byte up to and including it.
     const auto after = [specials](unsigned line_end) CQUOTE_TARGET_AVX2 {
@@ -502,34 +512,59 @@ CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_eight(const unsigned char* 
     return out + length + std::size_t{3} * line_end_count;
 }
 
+// Encodes the 32 bytes at `bytes`, whose masks, a byte for each eight of
+// them, are `special_bytes` and `line_end_bytes`.
 template <bool with_line_ends>
+CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_thirty_two(const unsigned char* bytes,
+                                                                const unsigned char* special_bytes,
+                                                                const unsigned char* line_end_bytes,
+                                                                char* out) {
+    const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i ordinary = _mm256_cmpeq_epi8(classify_avx2(all), _mm256_setzero_si256());
+    const __m256i marked = _mm256_blendv_epi8(_mm256_set1_epi8('\\'), all, ordinary);
+    const __m256i letter =
+        _mm256_shuffle_epi8(broadcast(letters), _mm256_and_si256(all, _mm256_set1_epi8(0x0F)));
+    // Each lane of 16 bytes gives two pieces of eight: the marked bytes of
+    // the lane's low half with their letters, then of its high half.
+    const __m256i low_halves = _mm256_unpacklo_epi64(marked, letter);
+    const __m256i high_halves = _mm256_unpackhi_epi64(marked, letter);
+    const auto eight = [bytes, special_bytes, line_end_bytes](std::size_t at, __m128i pairs,
+                                                              char* to) CQUOTE_TARGET_AVX2 {
+        return encode_eight<with_line_ends>(bytes + at * 8, pairs, special_bytes[at],
+                                            line_end_bytes[at], to);
+    };
+    out = eight(0, _mm256_castsi256_si128(low_halves), out);
+    out = eight(1, _mm256_castsi256_si128(high_halves), out);
+    out = eight(2, _mm256_extracti128_si256(low_halves, 1), out);
+    return eight(3, _mm256_extracti128_si256(high_halves, 1), out);
+}
+
+// The masks are taken a byte at a time, from memory: a load for each, where
+// shifting them out of the register takes three instructions. The two
+// halves are written out, not looped over, so that every offset is known.
 CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_dense_avx2(const unsigned char* group,
                                                                 std::uint64_t specials,
                                                                 std::uint64_t line_ends,
                                                                 char* out) {
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i letter_table = broadcast(letters);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i zero = _mm256_setzero_si256();
+    std::array<unsigned char, 8> special_bytes{};
+    std::array<unsigned char, 8> line_end_bytes{};
+    std::memcpy(special_bytes.data(), &specials, sizeof specials);  // x86-64: little-endian
+    std::memcpy(line_end_bytes.data(), &line_ends, sizeof line_ends);
+    out = encode_thirty_two<true>(group, special_bytes.data(), line_end_bytes.data(), out);
+    return encode_thirty_two<true>(group + 32, special_bytes.data() + 4, line_end_bytes.data() + 4,
+                                   out);
+}
+
+// Without line ends, the same in a loop over the halves: unrolled, it took
+// more instructions (measured with callgrind on a group of double quotes).
+CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_dense_avx2_no_line_ends(
+    const unsigned char* group, std::uint64_t specials, char* out) {
+    const std::array<unsigned char, 4> none{};
     for (std::size_t half = 0; half < group_size; half += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group + half));
-        const __m256i ordinary = _mm256_cmpeq_epi8(classify_avx2(bytes), zero);
-        const __m256i marked = _mm256_blendv_epi8(backslash, bytes, ordinary);
-        const __m256i letter = _mm256_shuffle_epi8(letter_table, _mm256_and_si256(bytes, nibble));
-        // Each lane of 16 bytes gives two pieces of eight: the marked bytes
-        // of the lane's low half with their letters, then of its high half.
-        const __m256i low_halves = _mm256_unpacklo_epi64(marked, letter);
-        const __m256i high_halves = _mm256_unpackhi_epi64(marked, letter);
-        const auto eight = [&](std::size_t at, __m128i pairs) CQUOTE_TARGET_AVX2 {
-            const std::size_t shift = half + at;
-            out = encode_eight<with_line_ends>(
-                group + shift, pairs, static_cast<unsigned>(specials >> shift) & 0xFFU,
-                static_cast<unsigned>(line_ends >> shift) & 0xFFU, out);
-        };
-        eight(0, _mm256_castsi256_si128(low_halves));
-        eight(8, _mm256_castsi256_si128(high_halves));
-        eight(16, _mm256_extracti128_si256(low_halves, 1));
-        eight(24, _mm256_extracti128_si256(high_halves, 1));
+        std::array<unsigned char, 4> special_bytes{};
+        const auto these = static_cast<std::uint32_t>(specials >> half);
+        std::memcpy(special_bytes.data(), &these, sizeof these);
+        out = encode_thirty_two<false>(group + half, special_bytes.data(), none.data(), out);
     }
     return out;
 }
@@ -538,9 +573,9 @@ CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_dense_avx2(const unsigned c
 CQUOTE_TARGET_AVX2 char* encode_dense_group_avx2(const unsigned char* group, std::uint64_t specials,
                                                  std::uint64_t line_ends, char* out) {
     if (line_ends == 0) {
-        return encode_dense_avx2<false>(group, specials, line_ends, out);
+        return encode_dense_avx2_no_line_ends(group, specials, out);
     }
-    return encode_dense_avx2<true>(group, specials, line_ends, out);
+    return encode_dense_avx2(group, specials, line_ends, out);
 }
 
 }  // namespace
