@@ -25,6 +25,13 @@ const char* const standard_output = "standard output";
 // opened, whatever the stack limit.
 literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
+// A named input's stream buffer, of one block. In Windows' text mode the C++
+// library may count only what its buffer holds as ready to read, and the
+// encoder takes what is ready: with this buffer each read is a block, not
+// 4 KiB.
+std::array<char, block_size>
+    input_buffer;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
 bool is_help_option(const char* argument) {
     return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||
            std::strcmp(argument, "/?") == 0;
@@ -127,11 +134,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 
     std::ifstream in_file;
     if (in_name != nullptr) {
-        // In Windows' text mode the C++ library may count only what its
-        // buffer holds as ready to read, and the encoder takes what is ready:
-        // a buffer of one block makes each read a block instead of 4 KiB.
-        static std::array<char, std::size_t{64} * 1024> in_buffer;
-        in_file.rdbuf()->pubsetbuf(in_buffer.data(), in_buffer.size());
+        in_file.rdbuf()->pubsetbuf(input_buffer.data(), input_buffer.size());
         errno = 0;
         in_file.open(in_name);
         if (!in_file.is_open()) {
