@@ -5,8 +5,9 @@
 #include <string>
 
 // The few things the front end must ask the operating system, with one
-// implementation for Windows and one for POSIX systems side by side, each
-// listing its functions in the order of this header.
+// implementation for Windows and one for POSIX systems in files of their own
+// (platform_windows.cpp, platform_posix.cpp), each listing its functions in
+// the order of this header.
 
 // The program's name for messages: argument 0 without its directories.
 std::string program_name(const char* argv0);
