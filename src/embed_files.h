@@ -1,0 +1,45 @@
+#ifndef CQUOTE_EMBED_FILES_H
+#define CQUOTE_EMBED_FILES_H
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "literal_encoder.h"
+
+// What cquote-embed's two jobs (an include file, a resource library) share:
+// outputs written atomically, Make-syntax depfiles, and literals short
+// enough for every compiler.
+
+// The most characters MSVC takes between the quotes of one string literal.
+constexpr std::size_t max_literal_characters = 16380;
+
+// Writes the file `path` through `write`, atomically: into a new temporary
+// file in the same folder (the folder and its parents are created when
+// missing), which is renamed over `path` once `write` has returned true and
+// every byte is on disk. On any failure the temporary is removed, `path` is
+// as it was before, and the function returns false with `failed_file` set to
+// the name to report and `reason` to why. `write` returns false after setting
+// `reason` itself when its own input failed; a failed write to the stream is
+// seen here.
+bool write_atomically(const std::string& path,
+                      const std::function<bool(std::ostream& out, std::string& reason)>& write,
+                      std::string& failed_file, std::string& reason);
+
+// Writes a Make-syntax depfile naming `target` and each of `dependencies`,
+// with spaces, '#', '$' and the other characters Make and Ninja read
+// specially escaped as both understand them, atomically as above.
+bool write_depfile(const std::string& depfile, const std::string& target,
+                   const std::vector<std::string>& dependencies, std::string& failed_file,
+                   std::string& reason);
+
+// The conversion cquote makes, with each literal of more than
+// `max_literal_characters` characters between its quotes split into pieces
+// on lines of their own, never inside an escape: the joined string is the
+// same. Reads `in` in binary; errors as encode_literal gives them.
+std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
+                                   literal_workspace& workspace, int& write_error);
+
+#endif
