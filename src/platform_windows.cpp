@@ -55,10 +55,10 @@ void read_standard_input_in_blocks(std::size_t /*size*/) {}
 
 namespace {
 
-// What identify learnt of a file.
-constexpr int not_a_disk_file = 0;  // no such file, or a pipe, console or device
-constexpr int disk_file = 1;
-constexpr int unknown = 2;  // a file that exists but could not be identified
+// What open_for_queries found.
+constexpr int absent = 0;      // no such file, a name the system cannot take, or a device
+constexpr int opened = 1;      // open, or a standard handle
+constexpr int unopenable = 2;  // a file that exists but could not be opened
 
 // The name as the system's wide-character functions take it: read in the
 // process's code page, as the C runtime reads it to open the file (UTF-8, by
@@ -91,6 +91,40 @@ std::wstring long_path(const char* name) {
     return L"\\\\?\\" + full;
 }
 
+// True for a full path that names a device itself, such as \\.\CON, which is
+// what the system makes of CON, NUL, COM1 and the like in any folder. A path
+// below a device (\\.\C:\file, \\.\pipe\name) names a file on it.
+bool names_device(std::wstring_view path) {
+    return path.substr(0, 4) == L"\\\\.\\" && path.find(L'\\', 4) == std::wstring_view::npos;
+}
+
+// Sets `handle` to one for queries on the file `name` names (opened for
+// nothing else, for the caller to close) or, when `name` is null, to the
+// standard handle.
+int open_for_queries(const char* name, DWORD standard_handle, HANDLE& handle) {
+    if (name == nullptr) {
+        handle = GetStdHandle(standard_handle);
+        return handle == INVALID_HANDLE_VALUE || handle == nullptr ? absent : opened;
+    }
+    // A name the system cannot take is no file the C runtime can open.
+    const std::wstring wide = long_path(name);
+    if (wide.empty()) {
+        return absent;
+    }
+    handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        return opened;
+    }
+    // A device that does not open for queries alone (CON, which must be
+    // opened for reading or writing, and which Wine opens only for a process
+    // with a console) is still no file the input can be.
+    if (names_device(wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return absent;
+    }
+    return unopenable;
+}
+
 // The path the system gives for a file opened by name, or empty where it
 // gives none. It is not asked for the standard handles: Wine gives none for
 // those it passes on from Unix, and asking breaks a later failed write's
@@ -111,79 +145,122 @@ std::wstring final_path(HANDLE handle) {
     return path;
 }
 
-// Reads the identity and size of a file, named or (when `name` is null) a
-// standard stream, and the path of a named one.
-int identify(const char* name, DWORD standard_handle, FILE_ID_INFO& id, FILE_STANDARD_INFO& size,
-             std::wstring& path) {
-    HANDLE handle = nullptr;
-    if (name == nullptr) {
-        handle = GetStdHandle(standard_handle);
-        if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-            return not_a_disk_file;
-        }
-    } else {
-        // A name the system cannot take is no file the C runtime can open.
-        const std::wstring wide = long_path(name);
-        if (wide.empty()) {
-            return not_a_disk_file;
-        }
-        handle =
-            CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES ? not_a_disk_file
-                                                                               : unknown;
+// True where two volume serial numbers may be of one volume. Wine gives 0
+// for every file on some file systems (tmpfs), where each new one numbers
+// its files from the start again, and for the standard handles it passes on
+// from Unix: a serial of 0 tells nothing.
+bool may_be_one_volume(const FILE_ID_INFO& in, const FILE_ID_INFO& out) {
+    return in.VolumeSerialNumber == out.VolumeSerialNumber || in.VolumeSerialNumber == 0 ||
+           out.VolumeSerialNumber == 0;
+}
+
+bool same_identifier(const FILE_ID_INFO& in, const FILE_ID_INFO& out) {
+    return std::memcmp(&in.FileId, &out.FileId, sizeof in.FileId) == 0;
+}
+
+// True when two handles on pipes are on one pipe. Wine gives a pipe's Unix
+// inode number as its identifier, which both its ends share; a pipe with no
+// identifier (Windows itself may give none) is taken for another pipe, so
+// that no pipeline is refused on a guess.
+bool same_pipe(HANDLE in, HANDLE out) {
+    FILE_ID_INFO in_id{};
+    FILE_ID_INFO out_id{};
+    if (GetFileInformationByHandleEx(in, FileIdInfo, &in_id, sizeof in_id) == 0 ||
+        GetFileInformationByHandleEx(out, FileIdInfo, &out_id, sizeof out_id) == 0) {
+        return false;
+    }
+    const FILE_ID_INFO blank{};
+    return !same_identifier(in_id, blank) && same_identifier(in_id, out_id) &&
+           may_be_one_volume(in_id, out_id);
+}
+
+// True when two handles on disk files may be on one file that has content.
+// `named` says that both were opened by name.
+bool same_disk_file(HANDLE in, HANDLE out, bool named) {
+    FILE_ID_INFO in_id{};
+    FILE_ID_INFO out_id{};
+    FILE_STANDARD_INFO in_size{};
+    FILE_STANDARD_INFO out_size{};
+    FILE_BASIC_INFO in_times{};
+    FILE_BASIC_INFO out_times{};
+    // Asked in pairs, so that a file that changes meanwhile is seen through
+    // both handles in one state wherever it can be.
+    const bool known =
+        GetFileInformationByHandleEx(in, FileIdInfo, &in_id, sizeof in_id) != 0 &&
+        GetFileInformationByHandleEx(out, FileIdInfo, &out_id, sizeof out_id) != 0 &&
+        GetFileInformationByHandleEx(in, FileStandardInfo, &in_size, sizeof in_size) != 0 &&
+        GetFileInformationByHandleEx(out, FileStandardInfo, &out_size, sizeof out_size) != 0 &&
+        GetFileInformationByHandleEx(in, FileBasicInfo, &in_times, sizeof in_times) != 0 &&
+        GetFileInformationByHandleEx(out, FileBasicInfo, &out_times, sizeof out_times) != 0;
+    if (!known) {
+        return true;  // not identified: refused rather than risked
+    }
+    if (in_size.Directory != FALSE || in_size.EndOfFile.QuadPart <= 0 ||
+        in_size.EndOfFile.QuadPart != out_size.EndOfFile.QuadPart ||
+        !same_identifier(in_id, out_id) || !may_be_one_volume(in_id, out_id)) {
+        return false;
+    }
+    if (in_id.VolumeSerialNumber != 0 && out_id.VolumeSerialNumber != 0) {
+        return true;  // one identifier on one volume
+    }
+    // Where a serial tells nothing, one path is one file. Other paths may
+    // still be one file (a hard link, a bind mount), so what the file itself
+    // holds decides: two files differ in a time, their attributes or their
+    // number of links, where one file gives the same through both handles.
+    // The time of last access is left out, as a reader elsewhere may change
+    // it between the queries. Two files that agree in all of it cannot be
+    // told from one, and are refused.
+    if (named) {
+        const std::wstring in_path = final_path(in);
+        const std::wstring out_path = final_path(out);
+        if (!in_path.empty() &&
+            CompareStringOrdinal(in_path.c_str(), -1, out_path.c_str(), -1, TRUE) == CSTR_EQUAL) {
+            return true;
         }
     }
-    int known = not_a_disk_file;
-    if (GetFileType(handle) == FILE_TYPE_DISK) {
-        known =
-            GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
-                    GetFileInformationByHandleEx(handle, FileStandardInfo, &size, sizeof size) != 0
-                ? disk_file
-                : unknown;
+    return in_times.CreationTime.QuadPart == out_times.CreationTime.QuadPart &&
+           in_times.LastWriteTime.QuadPart == out_times.LastWriteTime.QuadPart &&
+           in_times.ChangeTime.QuadPart == out_times.ChangeTime.QuadPart &&
+           in_times.FileAttributes == out_times.FileAttributes &&
+           in_size.NumberOfLinks == out_size.NumberOfLinks;
+}
+
+// True when two open handles are on one file that converting would destroy
+// or endlessly grow. Consoles and other devices are no such file.
+bool same_open_file(HANDLE in, HANDLE out, bool named) {
+    const DWORD type = GetFileType(in);
+    if (GetFileType(out) != type) {
+        return false;
     }
-    if (name != nullptr) {
-        if (known == disk_file) {
-            path = final_path(handle);
-        }
-        CloseHandle(handle);
+    if (type == FILE_TYPE_PIPE) {
+        return same_pipe(in, out);
     }
-    return known;
+    return type == FILE_TYPE_DISK && same_disk_file(in, out, named);
 }
 
 }  // namespace
 
 bool same_file(const char* input, const char* output) {
-    FILE_ID_INFO in_id{};
-    FILE_ID_INFO out_id{};
-    FILE_STANDARD_INFO in_size{};
-    FILE_STANDARD_INFO out_size{};
-    std::wstring in_path;
-    std::wstring out_path;
-    const int in = identify(input, STD_INPUT_HANDLE, in_id, in_size, in_path);
-    const int out = identify(output, STD_OUTPUT_HANDLE, out_id, out_size, out_path);
-    if (in == not_a_disk_file || out == not_a_disk_file) {
-        return false;
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    const int in_state = open_for_queries(input, STD_INPUT_HANDLE, in);
+    const int out_state = open_for_queries(output, STD_OUTPUT_HANDLE, out);
+    bool same = false;
+    if (in_state == opened && out_state == opened) {
+        same = same_open_file(in, out, input != nullptr && output != nullptr);
+    } else if (in_state != absent && out_state != absent) {
+        // A file that exists but cannot be opened cannot be told from a disk
+        // file or another such file: refused.
+        same = (in_state == unopenable || GetFileType(in) == FILE_TYPE_DISK) &&
+               (out_state == unopenable || GetFileType(out) == FILE_TYPE_DISK);
     }
-    if (in == unknown || out == unknown) {
-        return true;
+    if (input != nullptr && in_state == opened) {
+        CloseHandle(in);
     }
-    // A volume's serial number tells volumes apart, but Wine gives 0 for
-    // every file on some file systems (tmpfs), where each new one numbers its
-    // files from the start again, and for the standard handles it passes on
-    // from Unix. Where a serial is 0, the paths the system gives must agree
-    // instead, if it gives both; two handles that have no path to compare
-    // are taken as one file when their identifiers and sizes agree.
-    bool same_volume = in_id.VolumeSerialNumber == out_id.VolumeSerialNumber;
-    if (in_id.VolumeSerialNumber == 0 || out_id.VolumeSerialNumber == 0) {
-        same_volume =
-            in_path.empty() || out_path.empty() ||
-            CompareStringOrdinal(in_path.c_str(), -1, out_path.c_str(), -1, TRUE) == CSTR_EQUAL;
+    if (output != nullptr && out_state == opened) {
+        CloseHandle(out);
     }
-    return in_size.Directory == FALSE && in_size.EndOfFile.QuadPart > 0 && same_volume &&
-           in_size.EndOfFile.QuadPart == out_size.EndOfFile.QuadPart &&
-           std::memcmp(&in_id.FileId, &out_id.FileId, sizeof in_id.FileId) == 0;
+    return same;
 }
 
 namespace {

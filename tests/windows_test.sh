@@ -23,7 +23,7 @@ export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 full=$work/full
-mounts=("$full" "$work/volume 1" "$work/volume 2")
+mounts=("$full" "$work/volume 1" "$work/volume 2" "$work/bound")
 cleanup() {
     local mount
     for mount in "${mounts[@]}"; do
@@ -97,20 +97,135 @@ check "output by a long name: converted" holds "$folder/out.txt" "$sample_litera
 run sample 'a<b'
 expect "an output name Windows cannot take" 1 "" "$name: a<b: Invalid argument$eol"
 
-# Two volumes whose files the system numbers alike, as Wine numbers those of
-# two fresh tmpfs mounts (serial 0, the first file of each with the same
-# number): files of the same size on them are still two files.
-mkdir "${mounts[1]}" "${mounts[2]}"
-if mount -t tmpfs -o size=64k cquote-a "${mounts[1]}" 2>/dev/null &&
-    mount -t tmpfs -o size=64k cquote-b "${mounts[2]}" 2>/dev/null; then
-    cp sample "${mounts[1]}/text"
-    cp sample "${mounts[2]}/text"
-    run "${mounts[1]}/text" "${mounts[2]}/text"
-    expect "first files of two fresh volumes" 0 "" ""
-    check "first files of two fresh volumes: converted" holds "${mounts[2]}/text" "$sample_literals"
-    run "${mounts[1]}/text" "${mounts[1]}/./text"
-    expect "one file on a volume numbered 0" 1 "" \
-        "$name: ${mounts[1]}/text: input file is output file$eol"
+# run_as IN OUT: runs the program on IN and OUT, each an operand or, written
+# "<NAME" or ">NAME", standard input from NAME or standard output appended to
+# NAME (appended, so that a file keeps its text until the program writes). It
+# runs under a file size limit and a time limit: a program that took one file
+# for two would grow it without end, and one that read its own output from a
+# pipe would wait for ever.
+run_as() {
+    local operands=() input=/dev/null output=out
+    case $1 in '<'*) input=${1#<} ;; *) operands+=("$1") ;; esac
+    case $2 in '>'*) output=${2#>} ;; *) operands+=("$2") ;; esac
+    : >out
+    (ulimit -f 1024 &&
+        exec timeout 20 "${launcher[@]}" "$program" "${operands[@]}" <"$input" >>"$output" 2>err)
+    status=$?
+}
+# The name the program gives an input in its messages.
+input_label() { case $1 in '<'*) echo "standard input" ;; *) echo "$1" ;; esac }
+
+# --- Devices and pipes --------------------------------------------------------
+# A device is no file that the input can be: naming one is never refused as
+# the input's own file.
+printf 'kept\n' >existing
+for device in NUL nul.txt 'C:\NUL'; do
+    run sample "$device"
+    expect "output to the device $device" 0 "" ""
+    run "$device" existing
+    expect "input from the device $device" 0 "" ""
+    check "input from the device $device: converted" holds existing "\"\"$eol"
+done
+# Wine opens CON only for a process with a console; the test has none, so
+# CON cannot be opened and fails as the runtime says.
+run sample CON
+expect "output to CON without a console" 1 "" "$name: CON: Bad file descriptor$eol"
+printf 'kept\n' >existing
+run CON existing
+expect "input from CON without a console" 1 "" "$name: CON: Bad file descriptor$eol"
+check "input from CON without a console: output untouched" holds existing $'kept\n'
+# With a terminal, Wine gives the program a console, and CON is it. (The
+# text is ASCII: the console shows other bytes in its own code page.)
+if script -qec true /dev/null </dev/null >/dev/null 2>&1; then
+    printf 'hello\n' >ascii
+    script -qec "$(printf '%q ' "${launcher[@]}" "$program" ascii CON)" /dev/null </dev/null >terminal 2>err
+    status=$?
+    check "output to CON on a terminal: exit status $status" test "$status" = 0
+    check "output to CON on a terminal: converted" grep -qF '"hello\n"' terminal
+else
+    skip "output to CON on a terminal: script(1) cannot make one here"
+fi
+
+# One pipe as input and output would read back its own output: refused, as
+# an operand and as a standard stream. A writer (descriptor 3) holds the pipe
+# open, so that opening it does not wait.
+mkfifo loop
+exec 3<>loop
+for pair in "<loop|>loop" "loop|>loop" "loop|loop"; do
+    in=${pair%|*} to=${pair#*|}
+    run_as "$in" "$to"
+    expect "one pipe as $in and $to" 1 "" "$name: $(input_label "$in"): input file is output file$eol"
+done
+exec 3>&-
+# Two pipes are two pipes.
+printf 'piped\n' | timeout 20 "${launcher[@]}" "$program" 2>err | cat >out
+status=${PIPESTATUS[1]}
+expect "from one pipe to another" 0 "\"piped\\n\"$eol\"\"$eol" ""
+
+# Volumes that Wine numbers 0, as it numbers every tmpfs. Two fresh ones number
+# their files alike (the first file of each has the same number) and the
+# standard handles have no path, so only the files' times, sizes and link
+# counts tell files apart; a hard link or a bind mount has a path of its own,
+# and is still one file.
+volume1=${mounts[1]} volume2=${mounts[2]} bound=${mounts[3]}
+mkdir "$volume1" "$volume2" "$bound"
+if mount -t tmpfs -o size=64k cquote-a "$volume1" 2>/dev/null &&
+    mount -t tmpfs -o size=64k cquote-b "$volume2" 2>/dev/null; then
+    # Two files that differ in their times (given apart, so that two copies
+    # made within one tick of the clock do not agree in every time).
+    cp sample "$volume1/text"
+    touch -d '2001-02-03 04:05:06' "$volume1/text"
+    cp sample "$volume2/text"
+    check "first files of two fresh volumes are numbered alike" \
+        test "$(stat -c %i "$volume1/text")" = "$(stat -c %i "$volume2/text")"
+    for pair in "$volume1/text|$volume2/text" "$volume1/text|>$volume2/text" \
+        "<$volume1/text|>$volume2/text" "<$volume2/text|>$volume1/text"; do
+        in=${pair%|*} to=${pair#*|}
+        run_as "$in" "$to"
+        expect "first files of two fresh volumes, $in to $to" 0 "" ""
+        # Standard output is appended to the sample the file holds.
+        written=$sample_literals
+        [ "$to" = "${to#>}" ] || written=$(<sample)$'\n'$sample_literals
+        check "first files of two fresh volumes, $in to $to: converted" holds "${to#>}" "$written"
+        cp sample "$volume1/text" && touch -d '2001-02-03 04:05:06' "$volume1/text"
+        cp sample "$volume2/text"
+    done
+
+    # Two files that agree in everything the handles give: written within one
+    # tick of the clock, with the same number on their volumes. Nothing tells
+    # them apart from one file, so they are refused.
+    for ((tries = 0; tries < 20; tries++)); do
+        rm -f "$volume1/alike" "$volume2/alike"
+        printf 'same\n' >"$volume1/alike" && printf 'same\n' >"$volume2/alike"
+        [ "$(stat -c '%i %y %z' "$volume1/alike")" = "$(stat -c '%i %y %z' "$volume2/alike")" ] && break
+    done
+    if [ "$(stat -c '%i %y %z' "$volume1/alike")" = "$(stat -c '%i %y %z' "$volume2/alike")" ]; then
+        run_as "$volume1/alike" "$volume2/alike"
+        expect "two files alike in every respect" 1 "" \
+            "$name: $volume1/alike: input file is output file$eol"
+        check "two files alike in every respect: unchanged" holds "$volume2/alike" $'same\n'
+    else
+        skip "two files alike in every respect: no two files were written within one tick"
+    fi
+
+    # One file by other names: a hard link and a bind mount, in both orders,
+    # as operands and as standard streams.
+    ln "$volume1/text" "$volume1/linked"
+    if mount --bind "$volume1" "$bound" 2>/dev/null; then
+        other=$bound/text
+    else
+        skip "a bind mount: not allowed here"
+        other=$volume1/linked
+    fi
+    for pair in "$volume1/text|$volume1/linked" "$volume1/linked|$volume1/text" \
+        "$volume1/text|$other" "$other|$volume1/text" "$volume1/text|>$volume1/linked" \
+        "<$volume1/linked|>$volume1/text" "<$other|>$volume1/text" "$volume1/text|$volume1/./text"; do
+        in=${pair%|*} to=${pair#*|}
+        run_as "$in" "$to"
+        expect "one file as $in and $to" 1 "" "$name: $(input_label "$in"): input file is output file$eol"
+        check "one file as $in and $to: unchanged" cmp -s sample "$volume1/text"
+        cp sample "$volume1/text"
+    done
 else
     skip "two volumes: mounting a tmpfs is not allowed here"
 fi
