@@ -158,14 +158,23 @@ bool same_identifier(const FILE_ID_INFO& in, const FILE_ID_INFO& out) {
     return std::memcmp(&in.FileId, &out.FileId, sizeof in.FileId) == 0;
 }
 
+// True when the program runs under Wine, whose ntdll gives its version.
+bool under_wine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // True when two handles on pipes are on one pipe. Wine gives a pipe's Unix
-// inode number as its identifier, which both its ends share; a pipe with no
-// identifier (Windows itself may give none) is taken for another pipe, so
-// that no pipeline is refused on a guess.
+// inode number as its identifier, which both its ends share. Windows itself
+// is not asked: its documentation says a pipe handle is not one to ask for
+// file information, as on a synchronous handle the query may wait for a read
+// or write pending on it, one of another process that shares the handle too.
+// A pipe with no identifier is taken for another pipe, so that no pipeline
+// is refused on a guess.
 bool same_pipe(HANDLE in, HANDLE out) {
     FILE_ID_INFO in_id{};
     FILE_ID_INFO out_id{};
-    if (GetFileInformationByHandleEx(in, FileIdInfo, &in_id, sizeof in_id) == 0 ||
+    if (!under_wine() || GetFileInformationByHandleEx(in, FileIdInfo, &in_id, sizeof in_id) == 0 ||
         GetFileInformationByHandleEx(out, FileIdInfo, &out_id, sizeof out_id) == 0) {
         return false;
     }

@@ -74,8 +74,11 @@ done
 # identified too: the same file is refused, different files convert. (Under
 # a file size limit: a program that took them for two files would convert
 # the file onto itself without end.)
+# The limit, in KiB, is above the size of Wine's registry files: a Wine server
+# that a limited run starts writes them under the limit when it ends.
+file_limit=8192
 run_limited() {
-    (ulimit -f 1024 && run "$@" && exit "$status")
+    (ulimit -f "$file_limit" && run "$@" && exit "$status")
     status=$?
 }
 folder=.
@@ -108,7 +111,7 @@ run_as() {
     case $1 in '<'*) input=${1#<} ;; *) operands+=("$1") ;; esac
     case $2 in '>'*) output=${2#>} ;; *) operands+=("$2") ;; esac
     : >out
-    (ulimit -f 1024 &&
+    (ulimit -f "$file_limit" &&
         exec timeout 20 "${launcher[@]}" "$program" "${operands[@]}" <"$input" >>"$output" 2>err)
     status=$?
 }
