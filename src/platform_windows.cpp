@@ -116,8 +116,8 @@ int open_for_queries(const char* name, DWORD standard_handle, HANDLE& handle) {
     if (handle != INVALID_HANDLE_VALUE) {
         return opened;
     }
-    // A device that does not open for queries alone (CON, which must be
-    // opened for reading or writing, and which Wine opens only for a process
+    // A device that does not open for queries alone (CON, which Windows
+    // opens only for reading or for writing, and Wine only for a process
     // with a console) is still no file the input can be.
     if (names_device(wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return absent;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tests of what makes cquote.exe a Windows program: file names in any script
-# (the manifest's UTF-8 code page), the manifest and version resource it
-# carries, and the true reasons for a full disk and a closed pipe.
+# (the manifest's UTF-8 code page), one file told from two where Wine's
+# volume serial numbers tell nothing (hard links, bind mounts, standard
+# handles), devices and pipes, the manifest and version resource it carries,
+# and the true reasons for a full disk and a closed pipe.
 #
 # Usage: windows_test.sh PROGRAM VERSION RESOURCE_COMPILER [LAUNCHER...]
 # VERSION is the project's version, RESOURCE_COMPILER (windres) reads the
@@ -165,6 +167,7 @@ printf 'piped\n' | timeout 20 "${launcher[@]}" "$program" 2>err | cat >out
 status=${PIPESTATUS[1]}
 expect "from one pipe to another" 0 "\"piped\\n\"$eol\"\"$eol" ""
 
+# --- One file by other names, and two files numbered alike -------------------
 # Volumes that Wine numbers 0, as it numbers every tmpfs. Two fresh ones number
 # their files alike (the first file of each has the same number) and the
 # standard handles have no path, so only the files' times, sizes and link
