@@ -70,13 +70,13 @@ std::wstring long_path(const char* name) {
         return {};
     }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, &wide[0], length);
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, wide.data(), length);
     const DWORD full_length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (full_length == 0) {
         return {};
     }
     std::wstring full(full_length, L'\0');
-    const DWORD written = GetFullPathNameW(wide.c_str(), full_length, &full[0], nullptr);
+    const DWORD written = GetFullPathNameW(wide.c_str(), full_length, full.data(), nullptr);
     if (written == 0 || written >= full_length) {
         return {};
     }
@@ -140,7 +140,7 @@ std::wstring final_path(HANDLE handle) {
         return std::wstring(short_path.data(), length);
     }
     std::wstring path(length, L'\0');
-    const DWORD written = GetFinalPathNameByHandleW(handle, &path[0], length, 0);
+    const DWORD written = GetFinalPathNameByHandleW(handle, path.data(), length, 0);
     path.resize(written < length ? written : 0);
     return path;
 }
