@@ -317,3 +317,39 @@ std::string write_error_reason(int error, const char* output) {
     }
     return system_message(system_error);
 }
+
+std::string create_new_file(const char* name, bool& exists) {
+    exists = false;
+    const std::wstring path = long_path(name);
+    if (path.empty()) {
+        return error_reason(EINVAL);
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        if (exists) {
+            return error_reason(EEXIST);
+        }
+        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
+            return error_reason(ENOSPC);
+        }
+        return system_message(code);
+    }
+    CloseHandle(handle);
+    return {};
+}
+
+bool is_folder_separator(char c) { return c == '/' || c == '\\'; }
+
+std::filesystem::path filesystem_path(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), &wide[0],
+                            length);
+    }
+    return wide;
+}
