@@ -12,8 +12,8 @@
 #                   same units at /W4 /WX with clang-cl, as C and as C++.
 # unit_limits       The same units measured: with msvc_limits (every literal
 #                   at most 16,380 characters between its quotes; in C, every
-#                   joined string at most 16,380 bytes), and the C rows'
-#                   widths; no trigraph sequence and no NUL byte anywhere.
+#                   joined string at most 16,380 bytes with its NUL), and the
+#                   C rows' widths; no trigraph sequence and no NUL byte anywhere.
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
@@ -202,7 +202,7 @@ unit_limits() {
         match($0, /\(const char\*\)resource_[0-9]+, [0-9]+\},$/) {
             split(substr($0, RSTART + 22), fields, /[, }]+/); n = fields[1]; size = fields[2]
             split(shape[n], rk, " ")
-            if (rk[2] > 16380 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {
+            if (rk[2] > 16379 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {
                 print "resource_" n ": " rk[1] " rows of " rk[2] " for " size " bytes"
             }
             checked++
@@ -210,7 +210,7 @@ unit_limits() {
         END { if (checked == 0) print "no rows found" }' "$unit")
     if [ -z "$rows" ]; then
         pass
-        echo "ok: every C resource is rows of K <= 16380 bytes, K = ceil((size + 1) / R)"
+        echo "ok: every C resource is rows of K <= 16379 bytes, K = ceil((size + 1) / R)"
     else
         fail "C rows: $rows"
     fi
