@@ -2,7 +2,7 @@
 # cquote-embed --resources, one part a run:
 #
 # unit_round_trip   The C and C++ data units of the fixtures (a 20,000-byte
-#                   line, a 1 MiB line, lines of nothing but escapes, a
+#                   line, a 1 MiB line, lines that fill a row or just do not, lines of nothing but escapes, a
 #                   100,000-byte file of short lines, an empty file, NUL
 #                   bytes, CR LF, 0x1A, trigraph sequences in data and in a
 #                   path, and every round-trip fixture) compiled with gcc and
@@ -59,6 +59,10 @@ make_fixtures() {
     "$fixture_writer" "$in/round_trip" || exit 1
     { repeat 20000 x; echo; } >"$in/line_20000.txt"
     { repeat 1048576 y; echo; } >"$in/line_1m.txt"
+    # Rows at the edge: with its NUL, a file of 32,757 bytes is two rows of
+    # 16,379, the widest, the first one full; one of 32,759 takes three.
+    repeat 32757 r >"$in/row_full.txt"
+    repeat 32759 s >"$in/row_over.txt"
     {
         repeat 9000 "\\"
         echo
