@@ -232,6 +232,19 @@ bool is_library_name(const std::string& name) {
     });
 }
 
+// True when `path` is a symbolic link to nothing.
+bool is_dangling(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error)) && !fs::exists(path, error);
+}
+
+// Why a dangling symbolic link cannot be read: it names its target.
+std::string dangling_reason(const fs::path& link) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(link, error);
+    return "a symbolic link to nothing: " + shown(target) + " does not exist";
+}
+
 // The resources by path, each with the name of its file as given and its
 // absolute path, which tells one file named twice from two files of one
 // path. The map sorts the paths bytewise, as strcmp compares them.
@@ -257,9 +270,9 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
         const auto [known, added] =
             resources.emplace(path, std::make_pair(file, absolute.u8string()));
         if (!added && known->second.second != absolute.u8string()) {
-            report(
-                program, shown(known->second.first),
-                "and " + shown(file) + " have the same resource path, " + shown_name(path.c_str()));
+            report(program, shown(file),
+                   "has the same resource path, " + shown_name(path.c_str()) + ", as " +
+                       shown(known->second.first));
             return false;
         }
         return true;
@@ -308,11 +321,10 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
                 continue;
             }
             if (!fs::is_regular_file(status)) {
-                const bool dangling = fs::is_symlink(fs::symlink_status(entry_absolute));
                 report(program, shown(entry),
-                       dangling ? "a symbolic link to nothing"
-                       : error  ? error.message()
-                                : "neither a file nor a folder");
+                       is_dangling(entry_absolute) ? dangling_reason(entry_absolute)
+                       : error                     ? error.message()
+                                                   : "neither a file nor a folder");
                 return false;
             }
             if (!add_file(entry, entry_absolute)) {
@@ -337,11 +349,10 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
                 return false;
             }
         } else {
-            const bool dangling = fs::is_symlink(fs::symlink_status(absolute));
             report(program, shown(named),
-                   dangling ? "a symbolic link to nothing"
-                   : error  ? error.message()
-                            : "no such file or folder");
+                   is_dangling(absolute) ? dangling_reason(absolute)
+                   : error               ? error.message()
+                                         : "no such file or folder");
             return false;
         }
     }

@@ -370,10 +370,10 @@ walk() {
     mkdir dangling
     ln -s /nonexistent/target dangling/link
     local faults=(
-        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup1/same.txt: and dup2/same.txt have the same resource path, same.txt"
+        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup2/same.txt: has the same resource path, same.txt, as dup1/same.txt"
         "a loop|--output-dir f loop|loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
-        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing"
-        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing"
+        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
+        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
         "a missing file|--output-dir f nothing.txt|nothing.txt: No such file or directory"
         "a prefix with ..|--prefix a/../b --output-dir f tree/c|--prefix: a/../b holds a folder named \"..\""
         "a prefix with ;|--prefix a;b --output-dir f tree/c|--prefix: a;b holds a backslash, a ';' or a line end"
