@@ -40,13 +40,13 @@ clang=$5
 source_dir=$6
 programs=$source_dir/tests/embed_resources
 
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
 work=$(mktemp -d)
 trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # Nothing written here is near 256 MiB: a runaway conversion stops there.
 ulimit -f $((256 * 1024))
-
-. "$source_dir/tests/checks.sh"
 some_skipped=0
 
 # repeat COUNT TEXT: TEXT COUNT times.
