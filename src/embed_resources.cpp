@@ -464,9 +464,6 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
         return 1;
     }
 
-    // The header: its text changes only with the namespace, and it is
-    // rewritten only then, so that what includes it is not compiled again
-    // each time a resource changes.
     const fs::path folder = fs::u8path(output_dir);
     std::vector<std::pair<std::string, std::string>> names = {
         {"cquote_ns", ns},
@@ -476,23 +473,8 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     // The units' own includes, which hold the same names, are the units' text.
     names.emplace_back("#include \"resources_pragmas.h\"\n", substitute(pragmas_template, names));
     names.emplace_back("#include \"resources_find.c\"\n", substitute(find_template, names));
-    const std::string header = substitute(header_template, names);
-    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
     std::string failed_file;
     std::string reason;
-    {
-        std::string old_header;
-        std::string ignored;
-        if (!read_file(fs::u8path(header_path), old_header, ignored) || old_header != header) {
-            const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
-                out.write(header.data(), static_cast<std::streamsize>(header.size()));
-                return true;
-            };
-            if (!write_atomically(header_path, write_header, failed_file, reason)) {
-                return report(program, shown_name(failed_file.c_str()), reason);
-            }
-        }
-    }
 
     // The data unit: the template's text around its example of generated
     // text, with the resources and their index in its place.
@@ -552,7 +534,19 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
         return report(program, shown(failed_input.empty() ? fs::u8path(failed_file) : failed_input),
                       reason);
     }
-    if (!depfile.empty() && !write_depfile(depfile, unit_path, dependencies, failed_file, reason)) {
+    // The header, the depfile's target, last: a run that fails before it
+    // leaves the target as it was, older than what changed.
+    const std::string header = substitute(header_template, names);
+    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
+    const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        return true;
+    };
+    if (!write_atomically(header_path, write_header, failed_file, reason)) {
+        return report(program, shown_name(failed_file.c_str()), reason);
+    }
+    if (!depfile.empty() &&
+        !write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
         return report(program, shown_name(failed_file.c_str()), reason);
     }
     return 0;

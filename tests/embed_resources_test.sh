@@ -17,8 +17,8 @@
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
-#                   loop, a dangling link, folder("a/") and folder(""), the
-#                   depfile, and the header kept when unchanged.
+#                   loop, a dangling link, folder("a/") and folder(""), and
+#                   the depfile.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -342,14 +342,18 @@ walk() {
         pass
     fi
 
-    # The header is rewritten only when its text changes; the unit each run.
-    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
-    embed fixtures --prefix www --base "$work" --output-dir lib tree
-    if [ "$status" = 0 ] && [ "$(stat -c %Y lib/fixtures.h)" = "$(date -d 2001-01-01 +%s)" ] &&
-        [ "$(stat -c %Y lib/fixtures_data.c)" != "$(date -d 2001-01-01 +%s)" ]; then
+    # The depfile's target is the header, and each run writes both outputs.
+    if [ "$(head -n 1 deps.d)" = 'lib/fixtures.h: \' ]; then
         pass
     else
-        fail "the header was rewritten unchanged, or the unit was not: $(cat err)"
+        fail "the depfile's target is not the header: $(head -n 1 deps.d)"
+    fi
+    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
+    embed fixtures --prefix www --base "$work" --output-dir lib tree
+    if [ "$status" = 0 ] && [ "$(find lib -newermt 2001-01-02 -name 'fixtures*' | wc -l)" = 2 ]; then
+        pass
+    else
+        fail "a run did not write both outputs: $(cat err)"
     fi
 
     # Namespaces and guards: the name's identifier by default.
