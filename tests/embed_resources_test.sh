@@ -343,7 +343,7 @@ walk() {
     fi
 
     # The depfile's target is the header, and each run writes both outputs.
-    if [ "$(head -n 1 deps.d)" = 'lib/fixtures.h: \' ]; then
+    if [ "$(head -n 1 deps.d)" = "lib/fixtures.h: \\" ]; then
         pass
     else
         fail "the depfile's target is not the header: $(head -n 1 deps.d)"
