@@ -167,6 +167,17 @@ unit_round_trip() {
             "$cxx" -std=c++17 "${strict[@]}" -Ic_unit "$programs/views.cpp" c_data.o -o reader
     done
 
+    # The templates, as they are in the sources: a header and units that
+    # compile, and hold the resource hello.txt.
+    local templates=$source_dir/src/resource_templates
+    if gcc -std=c99 "${strict[@]}" -c "$templates/resources_data.c" -o template_c.o &&
+        g++ -std=c++17 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o &&
+        clang++ -std=c++11 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o; then
+        pass
+    else
+        fail "the templates in src/resource_templates do not compile without a warning"
+    fi
+
     # MSVC mode: clang-cl at /W4 /WX, compiling only, for want of a Windows
     # SDK: tests/resources_modes/msvc_include stands in for its <string.h>.
     if ! command -v "$clang" >/dev/null || ! "$clang" --driver-mode=cl /? >/dev/null 2>&1; then
