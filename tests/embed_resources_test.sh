@@ -377,6 +377,19 @@ walk() {
         fail "the namespace of web-assets: $(cat err)"
     fi
 
+    # An empty folder gives a library of no resources (C has no empty
+    # array: the index has an entry that the count leaves out).
+    mkdir -p nothing_here/.only_hidden
+    echo x >nothing_here/.only_hidden/x.txt
+    embed fixtures --output-dir empty_lib nothing_here
+    mkdir -p empty_read
+    if [ "$status" = 0 ] && reader empty_lib && ./views dump empty_read >empty.txt &&
+        [ ! -s empty.txt ] && ./views folder "" >empty.txt && [ ! -s empty.txt ]; then
+        pass
+    else
+        fail "an empty library: $(cat err empty.txt)"
+    fi
+
     # Faults, each naming what is wrong.
     mkdir -p dup1 dup2 loop/inner
     echo 1 >dup1/same.txt
