@@ -285,9 +285,10 @@ embed() {
     status=$?
 }
 
-# reader LIBRARY_FOLDER: builds ./views for the library "fixtures" there.
+# reader LIBRARY_FOLDER: builds ./views for the C library "fixtures" there.
 reader() {
-    g++ -std=c++17 "${strict[@]}" -I"$1" "$1"/fixtures_data.c* "$programs/views.cpp" -o views \
+    { gcc -std=c11 "${strict[@]}" -c "$1/fixtures_data.c" -o "$1/data.o" &&
+        g++ -std=c++17 "${strict[@]}" -I"$1" "$programs/views.cpp" "$1/data.o" -o views; } \
         >compile.log 2>&1 || { echo "views does not compile: $(head -n 5 compile.log)"; return 1; }
 }
 
