@@ -378,6 +378,28 @@ walk() {
         fail "the namespace of web-assets: $(cat err)"
     fi
 
+    # Names that an #include could not carry are paths like any other.
+    mkdir odd
+    # shellcheck disable=SC2016 # a name that Make would expand
+    local odd_names=('a"b' 'c\d' $'e\nf' 'g??!h' 'i j' $'\xc3\xa9' 'k;l' '50%' '$(HOME)')
+    for name in "${odd_names[@]}"; do
+        printf '%s' "bytes of $name" >"odd/$name"
+    done
+    embed fixtures --base odd --output-dir odd_lib odd
+    if [ "$status" = 0 ] && reader odd_lib; then
+        local missing=()
+        for name in "${odd_names[@]}"; do
+            [ "$(./views find "$name")" = "bytes of $name" ] || missing+=("$name")
+        done
+        if [ ${#missing[@]} = 0 ]; then
+            pass
+        else
+            fail "resources not found by their odd names: ${missing[*]}"
+        fi
+    else
+        fail "a library of odd names: $(cat err)"
+    fi
+
     # An empty folder gives a library of no resources (C has no empty
     # array: the index has an entry that the count leaves out).
     mkdir -p nothing_here/.only_hidden
