@@ -444,6 +444,19 @@ walk() {
             fail "$label: status $status, message: $(cat err)"
         fi
     done
+    # A file that fails as it is read (/proc/self/mem at its start, on
+    # Linux): reported, and the outputs of the last run stay as they were.
+    if [ -r /proc/self/mem ]; then
+        embed fixtures --output-dir kept tree/a/one.txt
+        cp kept/fixtures_data.c kept_before.c
+        embed fixtures --output-dir kept tree/a/one.txt /proc/self/mem
+        if [ "$status" = 1 ] && grep -q -F 'cquote-embed: /proc/self/mem: ' err &&
+            cmp -s kept/fixtures_data.c kept_before.c && [ "$(find kept -mindepth 1 | wc -l)" = 2 ]; then
+            pass
+        else
+            fail "a failed read: status $status, $(cat err), outputs: $(find kept -mindepth 1)"
+        fi
+    fi
     # Two names of one file are one resource.
     embed fixtures --base "$work" --output-dir f tree/a tree/a/one.txt ./tree/a/one.txt
     if [ "$status" = 0 ] && [ "$(grep -c '"tree/a/one.txt"' f/fixtures_data.c)" = 1 ]; then
