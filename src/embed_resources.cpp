@@ -259,6 +259,7 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
                     const std::vector<std::string>& excludes, resource_map& resources,
                     std::vector<std::string>& walked) {
     std::vector<fs::path> open_folders;  // the folders being walked, resolved
+    std::vector<fs::path> left_out;      // the bases that the walk at hand leaves out
 
     const auto add_file = [&](const fs::path& file, const fs::path& absolute) {
         const std::string path = prefix + resource_path(absolute, bases);
@@ -279,8 +280,8 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
     };
 
     // Adds the files of `folder` and of its subfolders, but those whose
-    // names begin with '.'. A symbolic link to a folder is followed, unless
-    // it leads to a folder being walked.
+    // names begin with '.' and the bases left out. A symbolic link to a
+    // folder is followed, unless it leads to a folder being walked.
     std::function<bool(const fs::path&, const fs::path&)> walk = [&](const fs::path& folder,
                                                                      const fs::path& absolute) {
         std::error_code error;
@@ -315,6 +316,9 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
             const fs::path entry_absolute = absolute / entry_name;
             const fs::file_status status = fs::status(entry_absolute, error);
             if (fs::is_directory(status)) {
+                if (std::find(left_out.begin(), left_out.end(), entry_absolute) != left_out.end()) {
+                    continue;
+                }
                 if (!walk(entry, entry_absolute)) {
                     return false;
                 }
@@ -341,6 +345,7 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
         const fs::path absolute = fs::absolute(named, error).lexically_normal();
         const fs::file_status status = fs::status(absolute, error);
         if (fs::is_directory(status)) {
+            left_out = bases_left_out(absolute, bases);
             if (!walk(named, absolute)) {
                 return false;
             }

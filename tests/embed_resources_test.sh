@@ -17,8 +17,9 @@
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
-#                   loop, a dangling link, folder("a/") and folder(""), and
-#                   the depfile.
+#                   loop, a dangling link, a build folder inside the source
+#                   folder, odd names, folder("a/") and folder(""), and the
+#                   depfile.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -376,6 +377,25 @@ walk() {
         pass
     else
         fail "the namespace of web-assets: $(cat err)"
+    fi
+
+    # A build folder inside the source folder, given as the first base, is
+    # left out of a walk of the source folder: the library never takes its
+    # own outputs, run after run.
+    mkdir -p project/build/gen project/assets
+    echo asset >project/assets/a.txt
+    echo generated >project/build/gen/g.txt
+    local first_status
+    embed fixtures --base project/build --base project --output-dir project/build/lib \
+        project project/build/gen
+    first_status=$status
+    embed fixtures --base project/build --base project --output-dir project/build/lib \
+        project project/build/gen
+    if [ "$first_status" = 0 ] && [ "$status" = 0 ] && reader project/build/lib && ./views folder "" >in_tree.txt &&
+        paths_are in_tree.txt assets/a.txt gen/g.txt; then
+        pass
+    else
+        fail "a source folder holding the build folder: $(cat err)"
     fi
 
     # Names that an #include could not carry are paths like any other.
