@@ -492,7 +492,18 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     if (begin == std::string::npos || end == std::string::npos || end < begin) {
         return report(program, "--resources", "the data unit's template has no generated part");
     }
-    std::vector<std::string> dependencies = walked;
+    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
+    // The depfile first: a name that it cannot carry stops the run before
+    // any output is written.
+    if (!depfile.empty()) {
+        std::vector<std::string> dependencies = walked;
+        for (const auto& resource : resources) {
+            dependencies.push_back(resource.second.first.u8string());
+        }
+        if (!write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
+            return report(program, shown_name(failed_file.c_str()), reason);
+        }
+    }
     fs::path failed_input;
     const auto write_unit = [&](std::ostream& out, std::string& why) {
         out.write(unit.data(), static_cast<std::streamsize>(begin));
@@ -505,7 +516,6 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
                 failed_input = file;
                 return false;
             }
-            dependencies.push_back(file.u8string());
             if (c) {
                 write_c_resource(out, sizes.size(), content);
             } else {
@@ -542,16 +552,11 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     // The header, the depfile's target, last: a run that fails before it
     // leaves the target as it was, older than what changed.
     const std::string header = substitute(header_template, names);
-    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
     const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
         return true;
     };
     if (!write_atomically(header_path, write_header, failed_file, reason)) {
-        return report(program, shown_name(failed_file.c_str()), reason);
-    }
-    if (!depfile.empty() &&
-        !write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
         return report(program, shown_name(failed_file.c_str()), reason);
     }
     return 0;

@@ -477,6 +477,17 @@ walk() {
             fail "a failed read: status $status, $(cat err), outputs: $(find kept -mindepth 1)"
         fi
     fi
+    # A file that the depfile cannot name: refused before any output is
+    # written.
+    mkdir -p tabbed
+    echo t >tabbed/$'a\tb.txt'
+    rm -rf f
+    embed fixtures --depfile f/deps.d --output-dir f tabbed
+    if [ "$status" = 1 ] && grep -q -F "cannot be named in a depfile" err && [ ! -e f ]; then
+        pass
+    else
+        fail "a name the depfile cannot carry: status $status, $(cat err), $(find f 2>&1)"
+    fi
     # Two names of one file are one resource.
     embed fixtures --base "$work" --output-dir f tree/a tree/a/one.txt ./tree/a/one.txt
     if [ "$status" = 0 ] && [ "$(grep -c '"tree/a/one.txt"' f/fixtures_data.c)" = 1 ]; then
