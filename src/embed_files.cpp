@@ -35,10 +35,22 @@ std::string filesystem_reason(const std::error_code& error) {
 // sequence, never inside a character.
 constexpr std::size_t kept_name_length = 200;
 
+// Where the name of the folder in `path` ends: at its last separator, 0
+// where it has none.
+std::size_t folder_end(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 0 && !is_folder_separator(path[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
 // The name of a temporary beside `path`, hidden from folder listings by its
-// leading dot: ".NAME.tmpXXXXXX", with six letters from `seed`.
-std::string temporary_name(const fs::path& path, std::uint64_t seed) {
-    std::string name = path.filename().string();
+// leading dot: ".NAME.tmpXXXXXX", with six letters from `seed`. Made from
+// the name's bytes, so that it is read as the output's name is.
+std::string temporary_name(const std::string& path, std::uint64_t seed) {
+    const std::size_t folder = folder_end(path);
+    std::string name = path.substr(folder);
     if (name.size() > kept_name_length) {
         std::size_t cut = kept_name_length;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
@@ -46,13 +58,13 @@ std::string temporary_name(const fs::path& path, std::uint64_t seed) {
         }
         name.resize(cut);
     }
-    name = "." + name + ".tmp";
+    name = path.substr(0, folder) + "." + name + ".tmp";
     const char* const letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int i = 0; i < 6; ++i) {
         name += letters[seed % 36];
         seed /= 36;
     }
-    return (path.parent_path() / name).string();
+    return name;
 }
 
 // A number that differs from one call to the next and from one process to
@@ -77,7 +89,7 @@ std::uint64_t temporary_seed(std::uint64_t attempt) {
 // reported over the failure that caused it.
 void remove_temporary(const std::string& temporary) {
     std::error_code ignored;
-    fs::remove(fs::path(temporary), ignored);
+    fs::remove(filesystem_path(temporary), ignored);
 }
 
 }  // namespace
@@ -85,13 +97,17 @@ void remove_temporary(const std::string& temporary) {
 bool write_atomically(const std::string& path,
                       const std::function<bool(std::ostream& out, std::string& reason)>& write,
                       std::string& failed_file, std::string& reason) {
-    const fs::path output(path);
-    const fs::path folder = output.parent_path();
-    if (!folder.empty()) {
+    // The folder's name without its last separator, except for a root.
+    std::size_t folder_length = folder_end(path);
+    while (folder_length > 1 && is_folder_separator(path[folder_length - 1])) {
+        --folder_length;
+    }
+    if (folder_length > 0) {
+        const std::string folder = path.substr(0, folder_length);
         std::error_code error;
-        fs::create_directories(folder, error);
+        fs::create_directories(filesystem_path(folder), error);
         if (error) {
-            failed_file = folder.string();
+            failed_file = folder;
             reason = filesystem_reason(error);
             return false;
         }
@@ -101,7 +117,7 @@ bool write_atomically(const std::string& path,
     // temporary, a link placed there) is ever written or removed.
     std::string temporary;
     for (std::uint64_t attempt = 0;; ++attempt) {
-        temporary = temporary_name(output, temporary_seed(attempt));
+        temporary = temporary_name(path, temporary_seed(attempt));
         bool exists = false;
         reason = create_new_file(temporary.c_str(), exists);
         if (reason.empty()) {
@@ -151,7 +167,7 @@ bool write_atomically(const std::string& path,
     // Replaces an existing output in one step, on Windows too (MoveFileEx
     // with MOVEFILE_REPLACE_EXISTING).
     std::error_code error;
-    fs::rename(fs::path(temporary), output, error);
+    fs::rename(filesystem_path(temporary), filesystem_path(path), error);
     if (error) {
         failed_file = path;
         reason = filesystem_reason(error);
