@@ -5,7 +5,8 @@
 #                   line, a 1 MiB line, lines that fill a row or just do not, lines of nothing but escapes, a
 #                   100,000-byte file of short lines, an empty file, NUL
 #                   bytes, CR LF, 0x1A, trigraph sequences in data and in a
-#                   path, and every round-trip fixture) compiled with gcc and
+#                   path, a name that is not ASCII, and every round-trip
+#                   fixture) compiled with gcc and
 #                   clang at -Wall -Wextra -Wpedantic -Werror in C99, C11 and
 #                   GNU C, and in C++11 to C++20, and read back through the
 #                   C API and the C++17 one: every resource is its file. The
@@ -101,6 +102,7 @@ make_fixtures() {
     printf '\0\0001\0007\0008 NUL then digits, and one at the end\0' >"$in/nul_bytes.bin"  # not nul.bin: NUL is a device on Windows
     printf 'one\r\ntwo\r\n\r\nlone\rcr\r' >"$in/crlf.txt"
     printf 'before \032 after\032' >"$in/ctrl_z.bin"
+    printf 'a name that is not ASCII\n' >"$in/caf"$'\xc3\xa9'".txt"
     printf 'What??! ??= ??/ ??'"'"' ??( ??) ??< ??> ??- ??? ????/ ?\n' >"$in/$trigraph_folder/trigraphs.txt"
 }
 
