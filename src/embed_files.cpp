@@ -94,9 +94,62 @@ void remove_temporary(const std::string& temporary) {
 
 }  // namespace
 
+namespace {
+
+// Opens `file` (the temporary, or an output that is no disk file) and writes
+// it through `write`, reporting a failure against `path` as
+// write_atomically does.
+bool write_file(const std::string& file, const std::string& path,
+                const std::function<bool(std::ostream& out, std::string& reason)>& write,
+                std::string& failed_file, std::string& reason) {
+    std::ofstream out;
+    errno = 0;
+    out.open(file, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        failed_file = file;
+        reason = error_reason(errno);
+        return false;
+    }
+    errno = 0;
+    std::string write_reason;
+    if (!write(out, write_reason)) {
+        // The input failed, or the stream did and the writer said why.
+        out.close();
+        failed_file.clear();
+        reason = write_reason;
+        return false;
+    }
+    // A failed write, or one that closing it finds (the last block flushed
+    // on a full disk), is reported against the output: the temporary stands
+    // in for it.
+    const bool written = static_cast<bool>(out);
+    const int write_error = errno;
+    errno = 0;
+    out.close();
+    if (!written || !out) {
+        const int error = !written || errno == 0 ? write_error : errno;
+        failed_file = path;
+        reason = write_error_reason(error, file.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_atomically(const std::string& path,
                       const std::function<bool(std::ostream& out, std::string& reason)>& write,
                       std::string& failed_file, std::string& reason) {
+    // An output that exists and is neither a file nor a folder (a device
+    // such as /dev/null, a FIFO, or /dev/stdout on one) holds nothing to
+    // keep, and must not be replaced by a file: it is written as it is.
+    std::error_code status_error;
+    const fs::file_status status = fs::status(filesystem_path(path), status_error);
+    if (!status_error && fs::exists(status) && !fs::is_regular_file(status) &&
+        !fs::is_directory(status)) {
+        return write_file(path, path, write, failed_file, reason);
+    }
+
     // The folder's name without its last separator, except for a root.
     std::size_t folder_length = folder_end(path);
     while (folder_length > 1 && is_folder_separator(path[folder_length - 1])) {
@@ -128,38 +181,7 @@ bool write_atomically(const std::string& path,
             return false;
         }
     }
-
-    std::ofstream out;
-    errno = 0;
-    out.open(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        failed_file = temporary;
-        reason = error_reason(errno);
-        remove_temporary(temporary);
-        return false;
-    }
-    errno = 0;
-    std::string write_reason;
-    const bool wrote = write(out, write_reason);
-    if (!wrote) {
-        // The input failed, or the stream did and the writer said why.
-        out.close();
-        remove_temporary(temporary);
-        failed_file.clear();
-        reason = write_reason;
-        return false;
-    }
-    // A failed write, or one that closing it finds (the last block flushed
-    // on a full disk), is reported against the output: the temporary stands
-    // in for it.
-    const bool written = static_cast<bool>(out);
-    const int write_error = errno;
-    errno = 0;
-    out.close();
-    if (!written || !out) {
-        const int error = !written || errno == 0 ? write_error : errno;
-        failed_file = path;
-        reason = write_error_reason(error, temporary.c_str());
+    if (!write_file(temporary, path, write, failed_file, reason)) {
         remove_temporary(temporary);
         return false;
     }

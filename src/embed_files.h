@@ -28,6 +28,9 @@ constexpr std::size_t max_literal_characters = 16380;
 // `reason` itself when its own input failed: `failed_file` is then empty, for
 // the caller to name the input. A failed write to the stream, while `write`
 // runs or when the file is closed, is seen here and reported against `path`.
+// An output that exists and is neither a file nor a folder (a device, a
+// FIFO) is written directly, never replaced. An output that is a symbolic
+// link is replaced by the file, as rename does.
 // The temporary is named ".NAME.tmpXXXXXX" (NAME shortened to 200 bytes), so
 // that folder walks that skip hidden names pass over it.
 bool write_atomically(const std::string& path,

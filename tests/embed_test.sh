@@ -143,6 +143,19 @@ PY
     run in/crlf file/sub/x.inc
     expect "a folder that cannot be made" 1 "" "cquote-embed: file/sub: Not a directory
 "
+    # An output that is a device or a FIFO is written, not replaced: tried
+    # through names in this folder, so that a fault replaces nothing else.
+    ln -s /dev/null null_link
+    run in/crlf null_link
+    check "a link to /dev/null as the output: written, and still the link" \
+        test "$status" = 0 -a -L null_link -a -c /dev/null
+    mkfifo out.fifo
+    timeout 10 cat out.fifo >piped.inc &
+    run in/crlf out.fifo
+    wait
+    check "a FIFO as the output: written through, and still a FIFO" \
+        test -p out.fifo -a "$status" = 0
+    check "what the FIFO passed on" cmp -s piped.inc embedded/crlf.inc
     run in/crlf $'new\nline.inc'
     check "a name with a line feed is written" cmp -s $'new\nline.inc' embedded/crlf.inc
 }
