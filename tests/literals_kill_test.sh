@@ -2,10 +2,10 @@
 # Interrupted conversions of cquote_add_literals, with Unix Makefiles, Ninja
 # and Ninja Multi-Config: the next build converts again, and the program
 # embeds its file byte for byte.
-#   - Killed: strace stops cquote-embed at a chosen system call (its first
-#     write, a later write, the rename of its output), and the whole build is
-#     then killed with SIGKILL, as a CI timeout or the OOM killer does; or
-#     cquote-embed alone is killed at a write. From clean, and after a change
+#   - Killed: strace holds cquote-embed at a chosen system call (after its
+#     first write, after a later one, before the rename of its output), and
+#     the whole build is then killed with SIGKILL, as a CI timeout or the OOM
+#     killer does; or cquote-embed alone is killed there. From clean, and after a change
 #     of the file, when an older include file is in place.
 #   - Full disk: the include folder is a small tmpfs, and the conversion
 #     fails halfway; the include file is then its older self, or absent when
@@ -38,7 +38,8 @@ point=$work/point
 cat >"$work/embed" <<SH
 #!/bin/sh
 if [ -s "$point" ] && [ "\$1" != --help ]; then
-    exec strace -f -o /dev/null -e "\$(cat "$point")" "$embed" "\$@"
+    exec strace -f -o /dev/null --seccomp-bpf -e trace=write,writev,rename,renameat,renameat2 \\
+        -e "\$(cat "$point")" "$embed" "\$@"
 fi
 exec "$embed" "\$@"
 SH
@@ -87,25 +88,34 @@ build() {
     setsid "$cmake" --build "$1" --config Debug >"$2" 2>&1
 }
 
-# stopped_build BUILD LABEL: runs a build until strace stops cquote-embed,
-# then kills the build's whole session with SIGKILL. Without a stop, the
-# build is let finish.
+# stopped_build BUILD LABEL WHAT: runs a build until strace holds
+# cquote-embed (in a tracing stop), then kills with SIGKILL the build's
+# whole session (WHAT: build) or cquote-embed alone (WHAT: cquote-embed),
+# and waits for the build to end; it must fail.
 stopped_build() {
-    local sid tries=0
+    local sid held tries=0
     setsid "$cmake" --build "$1" --config Debug >"$work/log" 2>&1 &
     sid=$!
     while kill -0 "$sid" 2>/dev/null; do
-        if ps -o stat= -s "$sid" | grep -q '^T'; then
-            kill -KILL -- "-$sid"
-            wait "$sid" 2>/dev/null
-            pass
+        held=$(ps -o pid=,stat= -s "$sid" | awk '$2 ~ /^[tT]/ { print $1; exit }')
+        if [ -n "$held" ]; then
+            if [ "$3" = build ]; then
+                kill -KILL -- "-$sid"
+            else
+                # strace, which holds it, too: it would sleep on.
+                kill -KILL "$held" "$(ps -o ppid= -p "$held")"
+            fi
+            if wait "$sid" 2>/dev/null; then fail "$2: the build succeeded"; else pass; fi
             return
         fi
         tries=$((tries + 1))
-        [ $tries -gt 600 ] && break
+        if [ $tries -gt 600 ]; then
+            kill -KILL -- "-$sid"
+            break
+        fi
         sleep 0.05
     done
-    wait "$sid"
+    wait "$sid" 2>/dev/null
     fail "$2: cquote-embed never reached the system call"
 }
 
@@ -130,7 +140,7 @@ fi
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     inc=$bin/cquote_literals/print_text/text.txt.inc
-    text 400000
+    text 1000000
     rm -f "$point"
     if ! "$cmake" -S "$src" -B "$bin" -G "$generator" -DCQUOTE_EXECUTABLE="$work/embed" \
         >"$work/log" 2>&1; then
@@ -142,15 +152,11 @@ for generator in "${generators[@]}"; do
     # file changes first (else the include file is deleted).
     while IFS='|' read -r how rule state; do
         label="$generator, $how, $state"
-        if [ "$state" = "from clean" ]; then rm -f "$inc"; else text 400000; fi
+        if [ "$state" = "from clean" ]; then rm -f "$inc"; else text 1000000; fi
         rm -f "$work/before"
         [ -e "$inc" ] && cp "$inc" "$work/before"
         printf '%s\n' "$rule" >"$point"
-        if [ "$how" = "cquote-embed killed" ]; then
-            if build "$bin" "$work/log"; then fail "$label: the build succeeded"; else pass; fi
-        else
-            stopped_build "$bin" "$label"
-        fi
+        stopped_build "$bin" "$label" "${how%% killed*}"
         untouched "$inc" "$work/before" "$label"
         rm -f "$point"
         if build "$bin" "$work/log"; then embeds "$bin" "$label"; else
@@ -158,12 +164,13 @@ for generator in "${generators[@]}"; do
             tail -n 20 "$work/log"
         fi
     done <<'TABLE'
-build killed at the first write|inject=write:signal=STOP:when=1|from clean
-build killed at the first write|inject=write:signal=STOP:when=1|after a change
-build killed at a later write|inject=write:signal=STOP:when=4|after a change
-build killed at the rename|inject=rename,renameat,renameat2:signal=STOP|from clean
-build killed at the rename|inject=rename,renameat,renameat2:signal=STOP|after a change
-cquote-embed killed|inject=write:signal=KILL:when=3|after a change
+build killed after the first write|inject=write,writev:delay_exit=30000000:when=1|from clean
+build killed after the first write|inject=write,writev:delay_exit=30000000:when=1|after a change
+build killed after a later write|inject=write,writev:delay_exit=30000000:when=4|after a change
+build killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|from clean
+build killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|after a change
+cquote-embed killed after a later write|inject=write,writev:delay_exit=30000000:when=3|after a change
+cquote-embed killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|from clean
 TABLE
 done
 
