@@ -37,7 +37,7 @@ command -v ninja >/dev/null && generators+=(Ninja)
 # The outcomes of each row are lines in a file of its own: PASS, or FAIL:
 # and SKIP: with the reason, which the end counts.
 row_pass() { echo PASS >>"$work/$row.outcomes"; }
-row_fail() { printf 'FAIL: %s: %s\n' "$row" "$*" >>"$work/$row.outcomes"; }
+row_fail() { printf 'FAIL: %s: %s\n' "$row" "$(echo "$*" | tr -s '\n' ' ')" >>"$work/$row.outcomes"; }
 row_skip() { printf 'SKIP: %s: %s\n' "$row" "$*" >>"$work/$row.outcomes"; }
 
 # succeeds LABEL COMMAND...: COMMAND succeeds; its output is in $row.log.
@@ -115,7 +115,6 @@ add_custom_command(OUTPUT text.txt
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/text.txt" text.txt VERBATIM)
 add_custom_target(make_texts DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/text.txt")
 CMAKE
-    sed -i 's|#include "text.txt.inc"|#include "gen/text.txt.inc"|' "$src/app/main.c"
     builds_text "$src" "$work/$row-build" app/app -G "$generator" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
