@@ -48,7 +48,7 @@
 # when it lies there, else relative to the current source folder when it lies
 # there, else its file name alone; ".inc" is appended. The characters that
 # Make, Ninja or an #include line read specially (the control characters,
-# " # $ % * : ; < > ? \ ` | and =, and a space that ends a folder or file
+# " # $ % : ; < > \ ` | and =, and a space that ends a folder or file
 # name) are written in it as = and their byte in two upper-case hex digits:
 # 50%.txt is included as "50=25.txt.inc". Two files of one include name for
 # one target are a configure error.
@@ -228,14 +228,14 @@ endfunction()
 
 # Sets out_plain to name with every character that Make, Ninja or an
 # #include line reads specially written as =XX (its byte in upper-case hex):
-# the control characters, " # $ % * : ; < > ? \ ` | =, and a space that ends
+# the control characters, " # $ % : ; < > \ ` | =, and a space that ends
 # a folder or file name. A name without them is unchanged, so out_odd is
 # FALSE.
 function(_cquote_plain_name name out_plain out_odd)
   string(ASCII 1 first_control)
   string(ASCII 31 last_control)
   string(ASCII 127 delete)
-  set(odd "[${first_control}-${last_control}${delete}\"#$%*:;<>?\\\\`|=]| $| /")
+  set(odd "[${first_control}-${last_control}${delete}\"#$%:;<>\\\\`|=]| $| /")
   if(NOT name MATCHES "${odd}")
     set("${out_plain}" "${name}" PARENT_SCOPE)
     set("${out_odd}" FALSE PARENT_SCOPE)
@@ -253,7 +253,7 @@ function(_cquote_plain_name name out_plain out_odd)
     if(next LESS length)
       string(SUBSTRING "${name}" ${next} 1 following)
     endif()
-    if(character MATCHES "^[${first_control}-${last_control}${delete}\"#$%*:;<>?\\\\`|=]$"
+    if(character MATCHES "^[${first_control}-${last_control}${delete}\"#$%:;<>\\\\`|=]$"
        OR (character STREQUAL " " AND (following STREQUAL "" OR following STREQUAL "/")))
       string(HEX "${character}" hex)
       string(TOUPPER "${hex}" hex)
@@ -727,7 +727,7 @@ function(cquote_add_literals target)
       get_source_file_property(made "${path}" GENERATED)
       if(made OR NOT EXISTS "${path}")
         message(FATAL_ERROR "${call}: ${file}: a build rule cannot carry the name of a "
-          "generated file that holds a control character, or one of \" # $ % * : ; < > ? \\ ` | "
+          "generated file that holds a control character, or one of \" # $ % : ; < > \\ ` | "
           "=, or a space at the end of a name; rename the file")
       endif()
       set(input "${links}/${name}")

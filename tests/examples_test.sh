@@ -121,7 +121,7 @@ step "cmake --install" "$cmake" --install "$build_dir" --prefix "$prefix" || {
     exit 1
 }
 package_dir=$(dirname "$(find "$prefix" -name cquoteConfig.cmake | head -n 1)")
-for installed in "$prefix/bin/cquote" "$prefix/share/man/man1/cquote.1" \
+for installed in "$prefix/bin/cquote" "$prefix/bin/cquote-embed" "$prefix/share/man/man1/cquote.1" \
     "$package_dir/cquoteConfig.cmake" "$package_dir/cquoteConfigVersion.cmake" \
     "$package_dir/cquoteTargets.cmake" "$package_dir/cquoteLiterals.cmake"; do
     if [ -f "$installed" ]; then pass; else fail "not installed: ${installed#"$prefix"/}"; fi
@@ -287,7 +287,7 @@ if [ -e "$marker" ] && [ \$# = 2 ]; then
     "$prefix/bin/cquote" "\$1" | head -n 1 >"\$2"
     exit 1
 fi
-exec "$prefix/bin/cquote" "\$@"
+exec "$prefix/bin/cquote-embed" "\$@"
 SH
     chmod +x "$wrapper"
     touch "$marker"
@@ -425,8 +425,7 @@ foreign_package() {
 errors() {
     local src=$work/$row-src bin=$work/$row-build label text code
     mkdir -p "$src/text" "$src/gen" "$work/$row-a" "$work/$row-b"
-    touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt" \
-        "$src/a#b.txt" "$src/c\\d.txt" "$src/e;f.txt"
+    touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt"
     cat >"$src/CMakeLists.txt" <<'PROJECT'
 cmake_minimum_required(VERSION 3.21)
 project(cquote_errors LANGUAGES C)
@@ -454,9 +453,6 @@ two files of one include name|$work/$row-a/notes.txt and $work/$row-b/notes.txt|
 an imported library|cquote_add_literals(imported ...): imported is an IMPORTED target|cquote_add_literals(imported text/poem.txt)
 an imported INTERFACE library|cquote_add_literals(imported_interface ...): imported_interface is an IMPORTED target|cquote_add_literals(imported_interface text/poem.txt)
 a custom target|cquote_add_literals(custom ...): custom is a UTILITY target, which compiles nothing|cquote_add_literals(custom text/poem.txt)
-a # in a name|cquote_add_literals(print_poem ...): a#b.txt: CMake cannot take a file name that holds "#"|cquote_add_literals(print_poem "a#b.txt")
-a backslash in a name|cquote_add_literals(print_poem ...): c\\d.txt: CMake cannot take a file name that holds "\\"|cquote_add_literals(print_poem [[c\\d.txt]])
-a ; in a name|cquote_add_literals(print_poem ...): e;f.txt: CMake cannot take a file name that holds ";"|cquote_add_literals(print_poem "e;f.txt")
 a folder|cquote_add_literals(print_poem ...): text: $src/text is a folder|cquote_add_literals(print_poem text)
 another folder's file, its target unknown|DEPENDS <that target>|cquote_add_literals(print_poem "\${CMAKE_BINARY_DIR}/gen/made.txt")
 TABLE

@@ -39,6 +39,7 @@ a=b.txt|a=3Db.txt.inc
 quote".txt|quote=22.txt.inc
 back\\slash.txt|back=5Cslash.txt.inc
 icon@2x [1] (c) & it's.txt|icon@2x [1] (c) & it's.txt.inc
+what??! st*ar.txt|what??! st*ar.txt.inc
 folder: one/in it.txt|folder=3A one/in it.txt.inc
 TABLE
 
