@@ -396,7 +396,7 @@ ninja_names=("a;b.txt" "a|b.txt" "trailing " "50%.txt" "notes: draft.txt" "tab	.
     "what?.txt")
 
 names() {
-    local src=$work/names generator bin name file paths=() tail path files_cmake="" listed
+    local src=$work/names generator bin name file paths=() tail path files_cmake="" listed body
     mkdir -p "$src/site/sub[dir" "$src/real/inner"
     for name in "${portable_names[@]}"; do
         printf '%s\n' "$name" >"$src/site/$name"
@@ -421,7 +421,7 @@ names() {
 
     for generator in "${generators[@]}"; do
         bin=$work/names-${generator// /-}
-        local body="cquote_add_resources(assets DIRECTORIES site)
+        body="cquote_add_resources(assets DIRECTORIES site)
 cquote_add_resources(listed NAMESPACE listed PREFIX p FILES$files_cmake)
 $(show show assets assets)
 $(show show_listed listed listed)"
@@ -456,8 +456,8 @@ $(show show_odd odd odd)"
         sleep 1
         printf 'changed\n' >>"$src/site/\$(X).txt"
         rebuild "$bin"
-        gives "$generator: \$(X).txt changed" "$bin/show" 'site/$(X).txt' "$src/site/\$(X).txt"
-        printf '$(X).txt\n' >"$src/site/\$(X).txt"
+        gives "$generator: \$(X).txt changed" "$bin/show" "site/\$(X).txt" "$src/site/\$(X).txt"
+        printf '%s\n' "\$(X).txt" >"$src/site/\$(X).txt"
     done
 
     # The Makefile generators stop at each name they cannot carry.
