@@ -129,18 +129,6 @@ function(_cquote_resources_program call out_program)
         "machine (none was found on PATH).")
     endif()
   endif()
-  string(MD5 key "${program}")
-  get_property(checked GLOBAL PROPERTY "_cquote_resources_checked_${key}")
-  if(NOT checked)
-    execute_process(COMMAND "${program}" --help
-      RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 60)
-    if(NOT status STREQUAL "0")
-      string(STRIP "${errors}" errors)
-      message(FATAL_ERROR "${call}: ${program} does not run on this machine "
-        "(${status}${errors}). Set CQUOTE_EXECUTABLE to a cquote-embed built for this machine.")
-    endif()
-    set_property(GLOBAL PROPERTY "_cquote_resources_checked_${key}" TRUE)
-  endif()
   set("${out_program}" "${program}" PARENT_SCOPE)
 endfunction()
 
@@ -505,8 +493,9 @@ function(cquote_add_resources name)
   endif()
   list(APPEND options --output-dir "${folder}" --)
 
-  # Each name is an argument of its own, whatever it holds.
-  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
+  # Each name is an argument of its own, whatever it holds. The data unit is
+  # the first output: the one the depfile names.
+  set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==] COMMAND")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
   _cquote_resources_code(inputs code)
