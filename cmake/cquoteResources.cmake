@@ -221,14 +221,14 @@ endfunction()
 # depfile: they write a ";" as the start of a recipe, a "%" as a pattern, a
 # "|" as the start of order-only prerequisites,
 # and ":", a tab and a space at the end of a name as they are, and turn a
-# backslash into a "/"; make expands "*" and "?".
+# backslash into a "/".
 function(_cquote_resources_make_problem name out_problem)
   set(problem "")
   if(name MATCHES " (/|;|$)")
     set(problem "a space at its end")
   endif()
   string(ASCII 9 tab)
-  foreach(character IN ITEMS "%" ":" "|" "${tab}" "\\" "*" "?" "\n" "\r")
+  foreach(character IN ITEMS "%" ":" "|" "${tab}" "\\" "\n" "\r")
     string(FIND "${name}" "${character}" at)
     if(at GREATER -1 AND NOT problem)
       set(problem "a \"${character}\"")
@@ -494,8 +494,12 @@ function(cquote_add_resources name)
   list(APPEND options --output-dir "${folder}" --)
 
   # Each name is an argument of its own, whatever it holds. The data unit is
-  # the first output: the one the depfile names.
-  set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==] COMMAND")
+  # the output, the one the depfile names; the header, which cquote-embed
+  # leaves as it is when its bytes are the same, a by-product, which the
+  # Makefile generators do not touch as they touch a second output: a
+  # change of the files recompiles the library, not the code that includes
+  # its header.
+  set(code "add_custom_command(OUTPUT [==[${source}]==] BYPRODUCTS [==[${header}]==] COMMAND")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
   _cquote_resources_code(inputs code)
@@ -516,7 +520,7 @@ function(cquote_add_resources name)
   cmake_language(EVAL CODE "${code}")
 
   add_library("${name}" STATIC)
-  target_sources("${name}" PRIVATE "${source}" "${header}")
+  target_sources("${name}" PRIVATE "${source}")
   target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
   if(DEFINED CMAKE_INSTALL_INCLUDEDIR)
     set(include_destination "${CMAKE_INSTALL_INCLUDEDIR}")

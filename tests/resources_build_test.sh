@@ -15,7 +15,8 @@
 #                   with messages naming cquote_add_resources.
 #   exclude         EXCLUDE globs leave resources out.
 #   depfile         a file added to a folder, removed from one, or changed,
-#                   and a generated input that changes, rebuild the library;
+#                   and a generated input that changes, rebuild the library
+#                   (and not the code that includes its unchanged header);
 #                   a build with nothing changed runs nothing.
 #   dialect         -std=c11 and -std=c++14 in CMAKE_<LANG>_FLAGS keep
 #                   "What??!"; GCC and Clang at -Wall -Wextra -Wpedantic
@@ -337,6 +338,8 @@ $(show show assets assets)"
         printf 'made again\n' >"$src/made.in"
         rebuild "$bin"
         gives "$label: a changed file" "$bin/show" site/deep/two.txt "$src/site/deep/two.txt"
+        check "$label: a changed file recompiles the library, not the code that includes its header" \
+            not_in_log "$bin.log" "show.c.o"
         gives "$label: a changed generated input" "$bin/show" made.txt "$src/made.in"
     done
 }
@@ -386,14 +389,14 @@ set_source_files_properties(\"$fixtures/show.c\" PROPERTIES LANGUAGE $language)"
 # Names that make and ninja read as syntax, CMake as lists, or that fill
 # NAME_MAX, under DIRECTORIES with every generator.
 portable_names=("un[balanced.txt" "close]d.txt" "\$(X).txt" "\${Y}.txt" "#hash.txt" "a b.txt"
-    "é.txt" "quote\".txt" "it's.txt" "-dash.txt")
+    "é.txt" "quote\".txt" "it's.txt" "-dash.txt"
+    "star*.txt" "what?.txt")
 for long in 252 253 254 255; do
     portable_names+=("$(head -c "$((long - 4))" /dev/zero | tr '\0' 'n').txt")
 done
 # Names that the Makefile generators cannot carry in a dependency: they stop
 # configure with those, and work with Ninja.
-ninja_names=("a;b.txt" "a|b.txt" "trailing " "50%.txt" "notes: draft.txt" "tab	.txt" "back\\slash.txt" "star*.txt"
-    "what?.txt")
+ninja_names=("a;b.txt" "a|b.txt" "trailing " "50%.txt" "notes: draft.txt" "tab	.txt" "back\\slash.txt")
 
 names() {
     local src=$work/names generator bin name file paths=() tail path files_cmake="" listed body
