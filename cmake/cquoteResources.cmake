@@ -58,91 +58,22 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
-# Sets out_program to the cquote-embed that writes resource libraries on this
-# machine: cquote::cquote-embed when it runs here (the tree's in a native
-# build, or a package built for this machine); else the cquote-embed that
-# CQUOTE_EXECUTABLE names or lies beside; else the one on PATH.
-function(_cquote_resources_program call out_program)
-  set(reason "no cquote::cquote-embed target is defined")
-  if(TARGET cquote::cquote-embed)
-    get_target_property(imported cquote::cquote-embed IMPORTED)
-    if(NOT imported)
-      if(NOT CMAKE_CROSSCOMPILING)
-        set("${out_program}" cquote::cquote-embed PARENT_SCOPE)
-        return()
-      endif()
-      set(reason "this cross build's cquote::cquote-embed is built for the target")
-    else()
-      _cquote_platform("${CMAKE_HOST_SYSTEM_NAME}" "${CMAKE_HOST_SYSTEM_PROCESSOR}" host)
-      set(built_for "")
-      if(TARGET cquote::cquote)
-        get_target_property(built_for cquote::cquote CQUOTE_BUILT_FOR)
-      endif()
-      if(built_for MATCHES "^(.*)-([^-]*)$")
-        _cquote_platform("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" built_for)
-      elseif(NOT CMAKE_CROSSCOMPILING)
-        set(built_for "${host}")
-      endif()
-      if(NOT built_for STREQUAL host)
-        set(reason "the cquote package found is built for ${built_for}, and this machine is ${host}")
-      elseif(CMAKE_CROSSCOMPILING AND CQUOTE_EXECUTABLE)
-        set(reason "CQUOTE_EXECUTABLE takes the place of the package's program in a cross build")
-      else()
-        set("${out_program}" cquote::cquote-embed PARENT_SCOPE)
-        return()
-      endif()
-    endif()
-  endif()
+# A "[" or a "]" in a list element without its pair keeps CMake from
+# splitting the list at the ";" that follows: the lists of names hold
+# stand-ins for them, and the call that takes them gets each name back as an
+# argument of its own.
 
-  set(program "")
-  if(CQUOTE_EXECUTABLE)
-    set(named "${CQUOTE_EXECUTABLE}")
-    if(NOT named MATCHES "[/\\]")
-      unset(_CQUOTE_PROGRAM CACHE)
-      find_program(_CQUOTE_PROGRAM NAMES "${named}" NAMES_PER_DIR NO_CMAKE_FIND_ROOT_PATH)
-      set(named "${_CQUOTE_PROGRAM}")
-      unset(_CQUOTE_PROGRAM CACHE)
-    else()
-      get_filename_component(named "${named}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
-    endif()
-    # CQUOTE_EXECUTABLE names cquote-embed, or a cquote beside which it lies.
-    if(named MATCHES "^(.*/)?cquote-embed(\\.exe)?$")
-      set(program "${named}")
-    elseif(named MATCHES "^(.*/)?cquote(\\.exe)?$")
-      set(program "${CMAKE_MATCH_1}cquote-embed${CMAKE_MATCH_2}")
-    else()
-      set(program "${named}")
-    endif()
-    if(NOT named OR NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
-      message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: no cquote-embed "
-        "there (${program}). CQUOTE_EXECUTABLE names the cquote-embed of this machine, or the "
-        "cquote beside which it lies, by its path or a program name.")
-    endif()
-  else()
-    unset(_CQUOTE_PROGRAM CACHE)
-    find_program(_CQUOTE_PROGRAM cquote-embed PATHS ENV PATH NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    set(program "${_CQUOTE_PROGRAM}")
-    unset(_CQUOTE_PROGRAM CACHE)
-    if(NOT program)
-      message(FATAL_ERROR "${call}: the resource library needs a cquote-embed for this machine, "
-        "and ${reason}. Set CQUOTE_EXECUTABLE to the cquote-embed of a cquote built for this "
-        "machine (none was found on PATH).")
-    endif()
-  endif()
-  set("${out_program}" "${program}" PARENT_SCOPE)
-endfunction()
-
-# A "[" in a list element keeps CMake from splitting the list at the ";"
-# that follows: the lists of names hold a stand-in for it, and the call
-# that takes them gets each name back as an argument of its own.
-
-# Sets out to name with the stand-in for "[" (back when "decode" is given).
+# Sets out to name with the stand-ins for "[" and "]" (back when "decode" is
+# given).
 function(_cquote_resources_bracket name out)
-  string(ASCII 2 stand_in)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
   if(ARGN)
-    string(REPLACE "${stand_in}" "[" name "${name}")
+    string(REPLACE "${open}" "[" name "${name}")
+    string(REPLACE "${close}" "]" name "${name}")
   else()
-    string(REPLACE "[" "${stand_in}" name "${name}")
+    string(REPLACE "[" "${open}" name "${name}")
+    string(REPLACE "]" "${close}" name "${name}")
   endif()
   set("${out}" "${name}" PARENT_SCOPE)
 endfunction()
@@ -164,46 +95,15 @@ function(_cquote_resources_code elements out_code)
   set("${out_code}" "${code}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_path to the absolute path of file, the generated one where a custom
-# command of the current folder generates the relative file, and out_built
-# to whether the build may make it (a generated file, or one in the build
-# folder, made by another folder's command or by file(GENERATE)).
+# Sets out_path to the path of file (_cquote_find_file's rule) and out_built
+# to whether the build may make it: a generated file, or one in the build
+# folder (made by another folder's custom command or by file(GENERATE)).
+# A file that is neither, and not on disk, stops configuring.
 function(_cquote_resources_file call file out_path out_built)
-  if(IS_ABSOLUTE "${file}")
-    set(source "${file}")
-    set(binary "")
-  else()
-    set(source "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-    set(binary "${CMAKE_CURRENT_BINARY_DIR}/${file}")
-    cmake_path(NORMAL_PATH binary)
-  endif()
-  cmake_path(NORMAL_PATH source)
-  # A list of the two would be split at a ";" only outside "[]": each apart.
-  foreach(place IN ITEMS binary source)
-    if(NOT "${${place}}" STREQUAL "")
-      get_source_file_property(generated "${${place}}" GENERATED)
-      if(generated)
-        set("${out_path}" "${${place}}" PARENT_SCOPE)
-        set("${out_built}" TRUE PARENT_SCOPE)
-        return()
-      endif()
-    endif()
-  endforeach()
-  set(path "${source}")
-  foreach(place IN ITEMS source binary)
-    if(NOT "${${place}}" STREQUAL "")
-      if(IS_DIRECTORY "${${place}}")
-        message(FATAL_ERROR "${call}: FILES ${file}: ${${place}} is a folder; give it under "
-          "DIRECTORIES")
-      endif()
-      if(EXISTS "${${place}}" OR IS_SYMLINK "${${place}}")
-        set(path "${${place}}")
-        break()
-      endif()
-    endif()
-  endforeach()
+  _cquote_find_file("${call}" "${file}" path pending)
   cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
-  if(NOT in_build)
+  get_source_file_property(generated "${path}" GENERATED)
+  if(NOT in_build AND NOT generated)
     if(IS_SYMLINK "${path}" AND NOT EXISTS "${path}")
       file(READ_SYMLINK "${path}" target)
       message(FATAL_ERROR "${call}: FILES ${file}: ${path} is a symbolic link to ${target}, "
@@ -213,57 +113,81 @@ function(_cquote_resources_file call file out_path out_built)
         "and no custom command of this folder generates it")
     endif()
   endif()
+  set(built FALSE)
+  if(in_build OR generated)
+    set(built TRUE)
+  endif()
   set("${out_path}" "${path}" PARENT_SCOPE)
-  set("${out_built}" "${in_build}" PARENT_SCOPE)
+  set("${out_built}" "${built}" PARENT_SCOPE)
 endfunction()
 
-# The characters that the Makefile generators cannot carry in a name of a
-# depfile: they write a ";" as the start of a recipe, a "%" as a pattern, a
-# "|" as the start of order-only prerequisites,
-# and ":", a tab and a space at the end of a name as they are, and turn a
-# backslash into a "/".
-function(_cquote_resources_make_problem name out_problem)
+# Sets out_problem to what keeps the path name from being named in the
+# depfile, or "". cquote-embed refuses what Make or Ninja would read as
+# syntax there: control characters, * ? [ | ; ' " & < > ^ ` =, a space at the
+# end of a name, a backslash at the end of a name or before "#", and a name
+# ending in a parenthesis (an archive member to Make). The Makefile
+# generators also write a "%" (a pattern) and a ":" as they are, and turn a
+# backslash into a "/". name may be a list of paths.
+function(_cquote_resources_name_problem name out_problem)
+  string(ASCII 1 first_control)
+  string(ASCII 31 last_control)
+  string(ASCII 127 delete)
   set(problem "")
-  if(name MATCHES " (/|;|$)")
-    set(problem "a space at its end")
-  endif()
-  string(ASCII 9 tab)
-  foreach(character IN ITEMS "%" ":" "|" "${tab}" "\\" "\n" "\r")
-    string(FIND "${name}" "${character}" at)
-    if(at GREATER -1 AND NOT problem)
-      set(problem "a \"${character}\"")
-      break()
+  if(name MATCHES "[[*?|'\"&<>^`=]")
+    set(problem "\"${CMAKE_MATCH_0}\"")
+  elseif(name MATCHES "[${first_control}-${last_control}${delete}]")
+    set(problem "a control character (a tab, a line feed...)")
+  elseif(name MATCHES " (/|;|$)")
+    set(problem "a space at the end of a name")
+  elseif(name MATCHES "\\(([^;/]*/)*[^;/]*\\)(;|$)")
+    set(problem "a name that ends in a parenthesis")
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles" AND name MATCHES "[%:]")
+    set(problem "\"${CMAKE_MATCH_0}\"")
+  else()
+    string(FIND "${name}" "\\" backslash)
+    if(backslash GREATER -1 AND (CMAKE_GENERATOR MATCHES "Makefiles" OR name MATCHES "\\\\(#|;|$)"))
+      set(problem "a backslash where it cannot be named")
     endif()
-  endforeach()
+  endif()
   set("${out_problem}" "${problem}" PARENT_SCOPE)
 endfunction()
 
-# Stops configuring when a file or folder under folder has a name that the
-# Makefile generators cannot carry (_cquote_resources_make_problem, or a ";").
-function(_cquote_resources_make_names call folder)
+# Stops configuring when a file or folder under folder has a name that no
+# depfile can carry (_cquote_resources_name_problem, or a ";"), naming it;
+# one that is added later stops the build, as cquote-embed names it.
+function(_cquote_resources_check_names call folder)
   file(GLOB_RECURSE found LIST_DIRECTORIES true "${folder}/*")
-  string(ASCII 2 stand_in)
-  string(REPLACE "[" "${stand_in}" found "${found}")
-  _cquote_resources_make_problem("${found}" problem)
-  string(FIND "${found}" ";" separator)
-  if(NOT problem AND separator EQUAL -1)
+  if(NOT found)
+    return()
+  endif()
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE "[" "${open}" encoded "${found}")
+  string(REPLACE "]" "${close}" encoded "${encoded}")
+  # Every name begins with the folder: a ";" left once those are taken out
+  # lies in a name.
+  string(REPLACE ";${folder}/" "" rest ";${encoded}")
+  string(FIND "${rest}" ";" semicolon)
+  _cquote_resources_name_problem("${found}" problem)
+  if(NOT problem AND semicolon EQUAL -1)
     return()
   endif()
   set(previous "")
-  foreach(name IN LISTS found)
-    string(REPLACE "${stand_in}" "[" name "${name}")
+  foreach(name IN LISTS encoded)
+    string(REPLACE "${open}" "[" name "${name}")
+    string(REPLACE "${close}" "]" name "${name}")
     # A name of a ";" comes as pieces, the later ones not below the folder.
-    cmake_path(IS_PREFIX folder "${name}" inside)
-    if(NOT inside)
+    string(FIND "${name}" "${folder}/" at)
+    if(NOT at EQUAL 0)
       set(name "${previous};${name}")
-      set(problem "a \";\"")
+      set(problem "\";\"")
     else()
-      _cquote_resources_make_problem("${name}" problem)
+      _cquote_resources_name_problem("${name}" problem)
     endif()
     if(problem)
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds ${name}, whose name holds "
-        "${problem}, which the ${CMAKE_GENERATOR} generator cannot carry in a dependency; "
-        "rename it, or use the Ninja generator")
+        "${problem}, which cannot be named in a dependency of a ${CMAKE_GENERATOR} build; "
+        "rename it")
     endif()
     set(previous "${name}")
   endforeach()
@@ -288,54 +212,36 @@ function(cquote_add_resources name)
     message(FATAL_ERROR "${call}: a target named ${name} already exists")
   endif()
 
-  # The arguments one by one, as a ";" in a quoted argument is lost in ARGN.
-  set(keywords NAMESPACE PREFIX FILES DIRECTORIES EXCLUDE DEPENDS)
-  foreach(keyword IN LISTS keywords)
-    unset(arg_${keyword})
-    set(single_${keyword} FALSE)
-  endforeach()
+  # A "[" or "]" without its pair would join the values of a list that
+  # follow it, and an empty glob would be lost: both are refused before the
+  # arguments are parsed.
   set(keyword "")
   math(EXPR last "${ARGC} - 1")
   foreach(index RANGE 1 ${last})
     set(argument "${ARGV${index}}")
-    if(argument IN_LIST keywords)
+    if(argument MATCHES "^(NAMESPACE|PREFIX|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
       set(keyword "${argument}")
-      if(DEFINED arg_${keyword} AND keyword MATCHES "^(NAMESPACE|PREFIX)$")
-        message(FATAL_ERROR "${call}: ${keyword} is given twice")
-      endif()
-      if(NOT DEFINED arg_${keyword})
-        set(arg_${keyword} "")
-      endif()
-      if(keyword MATCHES "^(NAMESPACE|PREFIX)$")
-        set(single_${keyword} TRUE)
-      endif()
-    elseif(keyword STREQUAL "")
-      message(FATAL_ERROR "${call}: unknown argument \"${argument}\"; the arguments are "
-        "NAMESPACE, PREFIX, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
-    elseif(keyword MATCHES "^(NAMESPACE|PREFIX)$")
-      if(NOT single_${keyword})
-        message(FATAL_ERROR "${call}: ${keyword} takes one value; \"${argument}\" follows it")
-      endif()
-      set(arg_${keyword} "${argument}")
-      set(single_${keyword} FALSE)
-    elseif(keyword MATCHES "^(FILES|DIRECTORIES)$" AND argument MATCHES ";" AND
-           (EXISTS "${argument}" OR EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${argument}"))
-      message(FATAL_ERROR "${call}: ${keyword} ${argument}: CMake cannot take a name that holds "
-        "\";\", its list separator, as one argument; rename it, or name a folder that holds "
-        "it under DIRECTORIES")
     elseif(keyword STREQUAL "EXCLUDE" AND argument STREQUAL "")
       message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
     else()
-      # A quoted list gives its elements.
-      _cquote_resources_bracket("${argument}" argument)
-      list(APPEND arg_${keyword} ${argument})
+      set(unpaired "${argument}")
+      while(unpaired MATCHES "\\[[^][]*\\]")
+        string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
+      endwhile()
+      if(unpaired MATCHES "[][]")
+        message(FATAL_ERROR "${call}: ${keyword} ${argument}: CMake cannot carry a \"[\" or "
+          "a \"]\" without its pair in a list; rename the file, or name a folder that holds "
+          "it under DIRECTORIES")
+      endif()
     endif()
   endforeach()
-  foreach(keyword IN ITEMS NAMESPACE PREFIX)
-    if(single_${keyword})
-      message(FATAL_ERROR "${call}: ${keyword} needs a value")
-    endif()
-  endforeach()
+  _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX"
+    "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
+    message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"; the arguments are "
+      "NAMESPACE, PREFIX, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
+  endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
   endif()
@@ -350,14 +256,9 @@ function(cquote_add_resources name)
   endif()
   # One namespace is one set of C names: a second library of it would give
   # the program the first one's resources.
-  get_property(owner GLOBAL PROPERTY "_cquote_resources_namespace_${ns}")
-  if(owner)
-    message(FATAL_ERROR "${call} in ${CMAKE_CURRENT_SOURCE_DIR} gives the namespace ${ns}, "
-      "which ${owner} gives already; two libraries of one namespace in one build define the "
-      "same C names. Give one of them another NAMESPACE.")
-  endif()
-  set_property(GLOBAL PROPERTY "_cquote_resources_namespace_${ns}"
-    "${call} in ${CMAKE_CURRENT_SOURCE_DIR}")
+  _cquote_claim_name("${call}" "resource namespaces" "${ns}"
+    "${call} in ${CMAKE_CURRENT_SOURCE_DIR}" "two libraries of one namespace in one build "
+    "define the same C names: give one of them another NAMESPACE" new)
 
   if(DEFINED arg_PREFIX)
     set(problem "")
@@ -386,14 +287,32 @@ function(cquote_add_resources name)
   else()
     message(FATAL_ERROR "${call}: the project enables neither C nor CXX")
   endif()
-  _cquote_resources_program("${call}" program)
+  _cquote_converter("${call}" program probe)
+  # A converter this build makes is stood for by the stamp of its check.
+  set(program_file "${program}")
+  if(probe)
+    get_property(program_file GLOBAL PROPERTY _cquote_probe_stamp)
+  endif()
 
   # The files and folders of the run, encoded (_cquote_resources_bracket),
   # and the files the build may make, which it depends on beside its depfile.
   set(inputs "")
   set(built_inputs "")
+  set(files "")
   foreach(file IN LISTS arg_FILES)
-    _cquote_resources_bracket("${file}" file decode)
+    # A value that holds a ";" is a list of files, unless it names a file.
+    if(file MATCHES ";")
+      if(EXISTS "${file}" OR EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+        message(FATAL_ERROR "${call}: FILES ${file}: CMake cannot take a name that holds "
+          "\";\", its list separator, as one argument; rename it, or name a folder that "
+          "holds it under DIRECTORIES")
+      endif()
+      list(APPEND files ${file})
+    else()
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+  foreach(file IN LISTS files)
     if(file MATCHES "[\n\r]")
       message(FATAL_ERROR "${call}: FILES: a file name holds a line end, which no build rule "
         "carries; rename the file, or name a folder that holds it under DIRECTORIES")
@@ -403,13 +322,10 @@ function(cquote_add_resources name)
         "variable of make's; rename the file, or name a folder that holds it under DIRECTORIES")
     endif()
     _cquote_resources_file("${call}" "${file}" path built)
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
-      _cquote_resources_make_problem("${path}" problem)
-      if(problem)
-        message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which the "
-          "${CMAKE_GENERATOR} generator cannot carry in a dependency; rename it, or use the "
-          "Ninja generator")
-      endif()
+    _cquote_resources_name_problem("${path}" problem)
+    if(problem)
+      message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which cannot be "
+        "named in a dependency of a ${CMAKE_GENERATOR} build; rename it")
     endif()
     _cquote_resources_bracket("${path}" path)
     list(APPEND inputs "${path}")
@@ -419,7 +335,6 @@ function(cquote_add_resources name)
   endforeach()
   set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
-    _cquote_resources_bracket("${folder}" folder decode)
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
     string(REGEX REPLACE "(.)/$" "\\1" folder "${folder}")
     if(folder MATCHES "[\n\r]" OR NOT IS_DIRECTORY "${folder}")
@@ -431,9 +346,7 @@ function(cquote_add_resources name)
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds the build folder "
         "${CMAKE_BINARY_DIR}; name the folders of the resources within it")
     endif()
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
-      _cquote_resources_make_names("${call}" "${folder}")
-    endif()
+    _cquote_resources_check_names("${call}" "${folder}")
     _cquote_resources_bracket("${folder}" folder)
     list(APPEND folders "${folder}")
   endforeach()
@@ -468,6 +381,7 @@ function(cquote_add_resources name)
     list(APPEND options --base "${encoded}")
   endforeach()
   foreach(glob IN LISTS arg_EXCLUDE)
+    _cquote_resources_bracket("${glob}" glob)
     list(APPEND options --exclude "${glob}")
   endforeach()
 
@@ -475,7 +389,7 @@ function(cquote_add_resources name)
   # added to a folder or removed from one runs it again. CMake takes a
   # depfile from Ninja and the Makefile generators, and from the others
   # from CMake 3.21; before that the folders are globbed at each build.
-  set(depends "${program}" ${built_inputs} ${arg_DEPENDS})
+  set(depends "${program_file}" ${probe} ${built_inputs} ${arg_DEPENDS})
   if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21)
     list(APPEND options --depfile "${depfile}")
     set(depfile_option DEPFILE "${depfile}")

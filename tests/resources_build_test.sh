@@ -80,6 +80,10 @@ build_shown() { build "$@" || { cat "$2.log"; return 1; }; }
 # rebuild BINARY: builds again, the messages in BINARY.log.
 rebuild() { "$cmake" --build "$1" >"$1.log" 2>&1; }
 
+# rebuild_shown BINARY: rebuild, its messages also on standard output when
+# it fails.
+rebuild_shown() { rebuild "$1" || { cat "$1.log"; return 1; }; }
+
 # lists LABEL PROGRAM PATH...: PROGRAM lists exactly the resources PATH...,
 # in bytewise order.
 lists() {
@@ -255,11 +259,11 @@ $(show show assets assets)"
         "PREFIX . FILES assets/a.txt|PREFIX \".\" holds a folder named \".\" or \"..\""
         "PREFIX www/../x FILES assets/a.txt|PREFIX \"www/../x\" holds a folder named"
         "PREFIX www/ FILES assets/a.txt|PREFIX \"www/\" is not a relative path"
-        "PREFIX FILES assets/a.txt|PREFIX needs a value"
+        "PREFIX FILES assets/a.txt|PREFIX is given no value"
         "FILES assets/a.txt DEPENDS no_such_target|DEPENDS no_such_target: no such target"
         "SOURCES x FILES assets/a.txt|unknown argument \"SOURCES\""
         "FILES missing.txt|FILES missing.txt: no such file"
-        "FILES assets|FILES assets: $src/assets is a folder"
+        "FILES assets|assets: $src/assets is a folder"
         "DIRECTORIES assets/a.txt|DIRECTORIES $src/assets/a.txt: no such folder"
         "DIRECTORIES .|DIRECTORIES $src holds the build folder"
         "NAMESPACE 9lives FILES assets/a.txt|NAMESPACE 9lives is not a C identifier"
@@ -387,32 +391,34 @@ set_source_files_properties(\"$fixtures/show.c\" PROPERTIES LANGUAGE $language)"
 
 # --- names -----------------------------------------------------------------------------
 # Names that make and ninja read as syntax, CMake as lists, or that fill
-# NAME_MAX, under DIRECTORIES with every generator.
-portable_names=("un[balanced.txt" "close]d.txt" "\$(X).txt" "\${Y}.txt" "#hash.txt" "a b.txt"
-    "é.txt" "quote\".txt" "it's.txt" "-dash.txt"
-    "star*.txt" "what?.txt")
+# NAME_MAX, that every generator carries, under DIRECTORIES.
+portable_names=("close]d.txt" "\$(X).txt" "\${Y}.txt" "#hash.txt" "a b.txt" "é.txt" "-dash.txt"
+    "a(b).txt")
 for long in 252 253 254 255; do
     portable_names+=("$(head -c "$((long - 4))" /dev/zero | tr '\0' 'n').txt")
 done
 # Names that the Makefile generators cannot carry in a dependency: they stop
-# configure with those, and work with Ninja.
-ninja_names=("a;b.txt" "a|b.txt" "trailing " "50%.txt" "notes: draft.txt" "tab	.txt" "back\\slash.txt")
+# configure with those, and Ninja takes them.
+ninja_names=("50%.txt" "notes: draft.txt" "back\\slash.txt")
+# Names that no depfile carries: configure stops, naming them and the call.
+refused_names=("a;b.txt" "un[balanced.txt" "a|b.txt" "tab	.txt" "trailing " "quote\".txt"
+    "it's.txt" "star*.txt" "what?.txt" "member(x)")
 
 names() {
     local src=$work/names generator bin name file paths=() tail path files_cmake="" listed body
-    mkdir -p "$src/site/sub[dir" "$src/real/inner"
+    mkdir -p "$src/site/sub]dir" "$src/real/inner"
     for name in "${portable_names[@]}"; do
         printf '%s\n' "$name" >"$src/site/$name"
         paths+=("site/$name")
     done
-    printf 'deeper\n' >"$src/site/sub[dir/deeper.txt"
-    paths+=("site/sub[dir/deeper.txt")
+    printf 'deeper\n' >"$src/site/sub]dir/deeper.txt"
+    paths+=("site/sub]dir/deeper.txt")
     # A link to a folder is followed.
     printf 'inner\n' >"$src/real/inner/file.txt"
     ln -s ../real "$src/site/linked"
     paths+=("site/linked/inner/file.txt")
     # The names under FILES that CMake carries as one argument.
-    local -a files=("site/un[balanced.txt" "site/#hash.txt" "site/a b.txt" "site/\${Y}.txt"
+    local -a files=("site/#hash.txt" "site/a b.txt" "site/\${Y}.txt"
         "site/${portable_names[-1]}")
     for path in "${files[@]}"; do
         files_cmake+=" [==[$path]==]"
@@ -463,21 +469,33 @@ $(show show_odd odd odd)"
         printf '%s\n' "\$(X).txt" >"$src/site/\$(X).txt"
     done
 
-    # The Makefile generators stop at each name they cannot carry.
-    for name in "${ninja_names[@]}"; do
-        rm -rf "$work/names-make" "$work/names-make-build"
-        mkdir -p "$work/names-make/odd"
-        : >"$work/names-make/odd/$name"
-        project "$work/names-make" C "cquote_add_resources(odd DIRECTORIES odd)"
-        stops "Unix Makefiles: $name" "cquote_add_resources(odd ...): DIRECTORIES" \
-            "holds $work/names-make/odd/$name, whose name" -- \
-            "$cmake" -S "$work/names-make" -B "$work/names-make-build" -G "Unix Makefiles" \
-            -DCQUOTE_EXECUTABLE="$embed"
+    # A name no depfile carries, added after configure: the build stops,
+    # naming it.
+    printf 'late\n' >"$src/site/late;name.txt"
+    stops "${generators[-1]}: a file of a name no depfile carries, added later" \
+        "$src/site/late;name.txt" -- rebuild_shown "$bin"
+    rm "$src/site/late;name.txt"
+
+    # Configure stops at each name the generator cannot carry.
+    for generator in "${generators[@]}"; do
+        local stopped=("${refused_names[@]}")
+        [ "$generator" = Ninja ] || stopped+=("${ninja_names[@]}")
+        for name in "${stopped[@]}"; do
+            rm -rf "$work/names-stop" "$work/names-stop-build"
+            mkdir -p "$work/names-stop/odd"
+            : >"$work/names-stop/odd/$name"
+            project "$work/names-stop" C "cquote_add_resources(odd DIRECTORIES odd)"
+            stops "$generator: $name" "cquote_add_resources(odd ...): DIRECTORIES" \
+                "holds $work/names-stop/odd/$name, whose name" -- \
+                "$cmake" -S "$work/names-stop" -B "$work/names-stop-build" -G "$generator" \
+                -DCQUOTE_EXECUTABLE="$embed"
+        done
     done
 
     # FILES names that CMake cannot carry as one argument: refused, naming
     # them and the call.
-    for name in "odd/a;b.txt" "site/\$(X).txt"; do
+    printf 'x\n' >"$src/odd/a;b.txt"
+    for name in "odd/a;b.txt" "site/\$(X).txt" "site/un[balanced.txt" "site/close]d.txt"; do
         project "$src" C "cquote_add_resources(refused FILES [==[$name]==])"
         rm -rf "$work/names-refused"
         stops "FILES $name" "cquote_add_resources(refused ...): FILES $name" -- \

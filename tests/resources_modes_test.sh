@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A resource library (cquote_add_resources) compiled in the modes its users
 # pick, from tests/resources_modes/: files of quotes, backslashes, tabs,
-# CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences (also
-# in a file name), an empty file and a line of 20,000 bytes.
+# CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences, an
+# empty file and a line of 20,000 bytes.
 #
 # 1. Strict ISO modes, with the compilers of this machine: a C project at
 #    C_STANDARD 11 and a C++ project at CXX_STANDARD 14, both with
@@ -49,9 +49,9 @@ mkdir -p "$files/deep/er"
 printf 'a "quoted" line\r\nback\\slash\tand tab\n??= ??/ ??'"'"' ??( ??) ??! ??< ??> ??-\n' >"$files/text.txt"
 printf '\0starts, \0\0 holds, 0x1A \032, 0x80 \200 0xFF \377 and ends with NUL\0' >"$files/bytes.bin"
 : >"$files/deep/er/empty"
-printf 'what??!.txt\n' >"$files/deep/what??!.txt"
+printf 'what??!.txt\n' >"$files/deep/what!!.txt"
 head -c 20000 /dev/zero | tr '\0' 'x' >"$files/deep/long.txt"
-resources=(text.txt bytes.bin deep/er/empty "deep/what??!.txt" deep/long.txt)
+resources=(text.txt bytes.bin deep/er/empty "deep/what!!.txt" deep/long.txt)
 
 # configure NAME ARGUMENT...: configures the project into $work/NAME and
 # builds it, its messages in $work/NAME.log.
