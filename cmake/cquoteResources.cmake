@@ -78,22 +78,48 @@ function(_cquote_resources_bracket name out)
   set("${out}" "${name}" PARENT_SCOPE)
 endfunction()
 
+# Sets out to value as a bracket argument of a command, with a space in
+# front: no list splitting, and a ";" kept in its argument as $<SEMICOLON>.
+function(_cquote_resources_argument value out)
+  string(REPLACE ";" "$<SEMICOLON>" value "${value}")
+  set(level "=")
+  while(value MATCHES "]${level}]" OR value MATCHES "]${level}$")
+    string(APPEND level "=")
+  endwhile()
+  set("${out}" " [${level}[${value}]${level}]" PARENT_SCOPE)
+endfunction()
+
 # Appends to the variable out_code each element of the list variable
-# elements, decoded, as a bracket argument: no list splitting, and a ";"
-# kept in its argument as $<SEMICOLON>.
+# elements, decoded (_cquote_resources_bracket), as _cquote_resources_argument
+# gives it.
 function(_cquote_resources_code elements out_code)
   set(code "${${out_code}}")
   foreach(element IN LISTS "${elements}")
     _cquote_resources_bracket("${element}" element decode)
-    string(REPLACE ";" "$<SEMICOLON>" element "${element}")
-    set(level "=")
-    while(element MATCHES "]${level}]" OR element MATCHES "]${level}$")
-      string(APPEND level "=")
-    endwhile()
-    string(APPEND code " [${level}[${element}]${level}]")
+    _cquote_resources_argument("${element}" argument)
+    string(APPEND code "${argument}")
   endforeach()
   set("${out_code}" "${code}" PARENT_SCOPE)
 endfunction()
+
+# _cquote_resources_collect(<variable> <text variable>): appends the text to
+# the variable by way of <variable>_chunk, which is appended to it a few
+# hundred texts at a time: each append copies the variable, so that one
+# append a file would take time in the square of the files.
+macro(_cquote_resources_collect variable text)
+  string(APPEND ${variable}_chunk "${${text}}")
+  math(EXPR ${variable}_count "${${variable}_count} + 1")
+  if(${variable}_count GREATER 255)
+    _cquote_resources_flush(${variable})
+  endif()
+endmacro()
+
+# Appends what <variable>_chunk holds to the variable.
+macro(_cquote_resources_flush variable)
+  string(APPEND ${variable} "${${variable}_chunk}")
+  set(${variable}_chunk "")
+  set(${variable}_count 0)
+endmacro()
 
 # Sets out_path to the path of file (_cquote_find_file's rule) and out_built
 # to whether the build may make it: a generated file, or one in the build
@@ -296,43 +322,45 @@ function(cquote_add_resources name)
 
   # The files and folders of the run, encoded (_cquote_resources_bracket),
   # and the files the build may make, which it depends on beside its depfile.
-  set(inputs "")
-  set(built_inputs "")
-  set(files "")
-  foreach(file IN LISTS arg_FILES)
+  foreach(code IN ITEMS inputs_code built_code)
+    set(${code} "")
+    set(${code}_chunk "")
+    set(${code}_count 0)
+  endforeach()
+  foreach(value IN LISTS arg_FILES)
     # A value that holds a ";" is a list of files, unless it names a file.
-    if(file MATCHES ";")
-      if(EXISTS "${file}" OR EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-        message(FATAL_ERROR "${call}: FILES ${file}: CMake cannot take a name that holds "
+    if(value MATCHES ";")
+      if(EXISTS "${value}" OR EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${value}")
+        message(FATAL_ERROR "${call}: FILES ${value}: CMake cannot take a name that holds "
           "\";\", its list separator, as one argument; rename it, or name a folder that "
           "holds it under DIRECTORIES")
       endif()
-      list(APPEND files ${file})
-    else()
-      list(APPEND files "${file}")
     endif()
+    foreach(file IN LISTS value)
+      if(file MATCHES "[\n\r]")
+        message(FATAL_ERROR "${call}: FILES: a file name holds a line end, which no build rule "
+          "carries; rename the file, or name a folder that holds it under DIRECTORIES")
+      endif()
+      if(file MATCHES "\\$\\(")
+        message(FATAL_ERROR "${call}: FILES ${file}: CMake passes a \"$(\" in a build rule as "
+          "a variable of make's; rename the file, or name a folder that holds it under "
+          "DIRECTORIES")
+      endif()
+      _cquote_resources_file("${call}" "${file}" path built)
+      _cquote_resources_name_problem("${path}" problem)
+      if(problem)
+        message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which cannot be "
+          "named in a dependency of a ${CMAKE_GENERATOR} build; rename it")
+      endif()
+      _cquote_resources_argument("${path}" argument)
+      _cquote_resources_collect(inputs_code argument)
+      if(built)
+        _cquote_resources_collect(built_code argument)
+      endif()
+    endforeach()
   endforeach()
-  foreach(file IN LISTS files)
-    if(file MATCHES "[\n\r]")
-      message(FATAL_ERROR "${call}: FILES: a file name holds a line end, which no build rule "
-        "carries; rename the file, or name a folder that holds it under DIRECTORIES")
-    endif()
-    if(file MATCHES "\\$\\(")
-      message(FATAL_ERROR "${call}: FILES ${file}: CMake passes a \"$(\" in a build rule as a "
-        "variable of make's; rename the file, or name a folder that holds it under DIRECTORIES")
-    endif()
-    _cquote_resources_file("${call}" "${file}" path built)
-    _cquote_resources_name_problem("${path}" problem)
-    if(problem)
-      message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which cannot be "
-        "named in a dependency of a ${CMAKE_GENERATOR} build; rename it")
-    endif()
-    _cquote_resources_bracket("${path}" path)
-    list(APPEND inputs "${path}")
-    if(built)
-      list(APPEND built_inputs "${path}")
-    endif()
-  endforeach()
+  _cquote_resources_flush(inputs_code)
+  _cquote_resources_flush(built_code)
   set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
@@ -389,21 +417,26 @@ function(cquote_add_resources name)
   # added to a folder or removed from one runs it again. CMake takes a
   # depfile from Ninja and the Makefile generators, and from the others
   # from CMake 3.21; before that the folders are globbed at each build.
-  set(depends "${program_file}" ${probe} ${built_inputs} ${arg_DEPENDS})
+  set(depends "${program_file}" ${probe} ${arg_DEPENDS})
   if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21)
     list(APPEND options --depfile "${depfile}")
     set(depfile_option DEPFILE "${depfile}")
   else()
     set(depfile_option "")
-    list(APPEND depends ${inputs})
+    set(built_code "${inputs_code}")
+    set(built_code_chunk "")
+    set(built_code_count 0)
     foreach(walked IN LISTS folders)
       _cquote_resources_bracket("${walked}" walked decode)
       file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS "${walked}/*")
+      _cquote_resources_bracket("${found}" found)
       foreach(file IN LISTS found)
-        _cquote_resources_bracket("${file}" file)
-        list(APPEND depends "${file}")
+        _cquote_resources_bracket("${file}" file decode)
+        _cquote_resources_argument("${file}" argument)
+        _cquote_resources_collect(built_code argument)
       endforeach()
     endforeach()
+    _cquote_resources_flush(built_code)
   endif()
   list(APPEND options --output-dir "${folder}" --)
 
@@ -416,7 +449,7 @@ function(cquote_add_resources name)
   set(code "add_custom_command(OUTPUT [==[${source}]==] BYPRODUCTS [==[${header}]==] COMMAND")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
-  _cquote_resources_code(inputs code)
+  string(APPEND code "${inputs_code}")
   _cquote_resources_code(folders code)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     # The Makefile generators of CMake 3.25 add a depfile's names to those
@@ -429,6 +462,7 @@ function(cquote_add_resources name)
   endif()
   string(APPEND code " DEPENDS")
   _cquote_resources_code(depends code)
+  string(APPEND code "${built_code}")
   _cquote_resources_code(depfile_option code)
   string(APPEND code " COMMENT [==[Writing the resource library ${name}]==] VERBATIM)")
   cmake_language(EVAL CODE "${code}")
