@@ -17,8 +17,8 @@
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
-#                   loop, a dangling link, folder("a/") and folder(""), the
-#                   depfile, and the header kept when unchanged.
+#                   loop, a dangling link, folder("a/") and folder(""), and
+#                   the depfile.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -40,13 +40,13 @@ clang=$5
 source_dir=$6
 programs=$source_dir/tests/embed_resources
 
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
 work=$(mktemp -d)
 trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # Nothing written here is near 256 MiB: a runaway conversion stops there.
 ulimit -f $((256 * 1024))
-
-. "$source_dir/tests/checks.sh"
 some_skipped=0
 
 # repeat COUNT TEXT: TEXT COUNT times.
@@ -167,6 +167,17 @@ unit_round_trip() {
             "$cxx" -std=c++17 "${strict[@]}" -Ic_unit "$programs/views.cpp" c_data.o -o reader
     done
 
+    # The templates, as they are in the sources: a header and units that
+    # compile, and hold the resource hello.txt.
+    local templates=$source_dir/src/resource_templates
+    if gcc -std=c99 "${strict[@]}" -c "$templates/resources_data.c" -o template_c.o &&
+        g++ -std=c++17 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o &&
+        clang++ -std=c++11 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o; then
+        pass
+    else
+        fail "the templates in src/resource_templates do not compile without a warning"
+    fi
+
     # MSVC mode: clang-cl at /W4 /WX, compiling only, for want of a Windows
     # SDK: tests/resources_modes/msvc_include stands in for its <string.h>.
     if ! command -v "$clang" >/dev/null || ! "$clang" --driver-mode=cl /? >/dev/null 2>&1; then
@@ -274,9 +285,10 @@ embed() {
     status=$?
 }
 
-# reader LIBRARY_FOLDER: builds ./views for the library "fixtures" there.
+# reader LIBRARY_FOLDER: builds ./views for the C library "fixtures" there.
 reader() {
-    g++ -std=c++17 "${strict[@]}" -I"$1" "$1"/fixtures_data.c* "$programs/views.cpp" -o views \
+    { gcc -std=c11 "${strict[@]}" -c "$1/fixtures_data.c" -o "$1/data.o" &&
+        g++ -std=c++17 "${strict[@]}" -I"$1" "$programs/views.cpp" "$1/data.o" -o views; } \
         >compile.log 2>&1 || { echo "views does not compile: $(head -n 5 compile.log)"; return 1; }
 }
 
@@ -342,14 +354,18 @@ walk() {
         pass
     fi
 
-    # The header is rewritten only when its text changes; the unit each run.
-    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
-    embed fixtures --prefix www --base "$work" --output-dir lib tree
-    if [ "$status" = 0 ] && [ "$(stat -c %Y lib/fixtures.h)" = "$(date -d 2001-01-01 +%s)" ] &&
-        [ "$(stat -c %Y lib/fixtures_data.c)" != "$(date -d 2001-01-01 +%s)" ]; then
+    # The depfile's target is the header, and each run writes both outputs.
+    if [ "$(head -n 1 deps.d)" = "lib/fixtures.h: \\" ]; then
         pass
     else
-        fail "the header was rewritten unchanged, or the unit was not: $(cat err)"
+        fail "the depfile's target is not the header: $(head -n 1 deps.d)"
+    fi
+    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
+    embed fixtures --prefix www --base "$work" --output-dir lib tree
+    if [ "$status" = 0 ] && [ "$(find lib -newermt 2001-01-02 -name 'fixtures*' | wc -l)" = 2 ]; then
+        pass
+    else
+        fail "a run did not write both outputs: $(cat err)"
     fi
 
     # Namespaces and guards: the name's identifier by default.
@@ -362,6 +378,41 @@ walk() {
         fail "the namespace of web-assets: $(cat err)"
     fi
 
+    # Names that an #include could not carry are paths like any other.
+    mkdir odd
+    # shellcheck disable=SC2016 # a name that Make would expand
+    local odd_names=('a"b' 'c\d' $'e\nf' 'g??!h' 'i j' $'\xc3\xa9' 'k;l' '50%' '$(HOME)')
+    for name in "${odd_names[@]}"; do
+        printf '%s' "bytes of $name" >"odd/$name"
+    done
+    embed fixtures --base odd --output-dir odd_lib odd
+    if [ "$status" = 0 ] && reader odd_lib; then
+        local missing=()
+        for name in "${odd_names[@]}"; do
+            [ "$(./views find "$name")" = "bytes of $name" ] || missing+=("$name")
+        done
+        if [ ${#missing[@]} = 0 ]; then
+            pass
+        else
+            fail "resources not found by their odd names: ${missing[*]}"
+        fi
+    else
+        fail "a library of odd names: $(cat err)"
+    fi
+
+    # An empty folder gives a library of no resources (C has no empty
+    # array: the index has an entry that the count leaves out).
+    mkdir -p nothing_here/.only_hidden
+    echo x >nothing_here/.only_hidden/x.txt
+    embed fixtures --output-dir empty_lib nothing_here
+    mkdir -p empty_read
+    if [ "$status" = 0 ] && reader empty_lib && ./views dump empty_read >empty.txt &&
+        [ ! -s empty.txt ] && ./views folder "" >empty.txt && [ ! -s empty.txt ]; then
+        pass
+    else
+        fail "an empty library: $(cat err empty.txt)"
+    fi
+
     # Faults, each naming what is wrong.
     mkdir -p dup1 dup2 loop/inner
     echo 1 >dup1/same.txt
@@ -370,10 +421,10 @@ walk() {
     mkdir dangling
     ln -s /nonexistent/target dangling/link
     local faults=(
-        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup1/same.txt: and dup2/same.txt have the same resource path, same.txt"
+        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup2/same.txt: has the same resource path, same.txt, as dup1/same.txt"
         "a loop|--output-dir f loop|loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
-        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing"
-        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing"
+        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
+        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
         "a missing file|--output-dir f nothing.txt|nothing.txt: No such file or directory"
         "a prefix with ..|--prefix a/../b --output-dir f tree/c|--prefix: a/../b holds a folder named \"..\""
         "a prefix with ;|--prefix a;b --output-dir f tree/c|--prefix: a;b holds a backslash, a ';' or a line end"
@@ -393,6 +444,19 @@ walk() {
             fail "$label: status $status, message: $(cat err)"
         fi
     done
+    # A file that fails as it is read (/proc/self/mem at its start, on
+    # Linux): reported, and the outputs of the last run stay as they were.
+    if [ -r /proc/self/mem ]; then
+        embed fixtures --output-dir kept tree/a/one.txt
+        cp kept/fixtures_data.c kept_before.c
+        embed fixtures --output-dir kept tree/a/one.txt /proc/self/mem
+        if [ "$status" = 1 ] && grep -q -F 'cquote-embed: /proc/self/mem: ' err &&
+            cmp -s kept/fixtures_data.c kept_before.c && [ "$(find kept -mindepth 1 | wc -l)" = 2 ]; then
+            pass
+        else
+            fail "a failed read: status $status, $(cat err), outputs: $(find kept -mindepth 1)"
+        fi
+    fi
     # Two names of one file are one resource.
     embed fixtures --base "$work" --output-dir f tree/a tree/a/one.txt ./tree/a/one.txt
     if [ "$status" = 0 ] && [ "$(grep -c '"tree/a/one.txt"' f/fixtures_data.c)" = 1 ]; then
