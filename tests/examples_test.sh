@@ -290,8 +290,9 @@ fi
 exec "$prefix/bin/cquote-embed" "\$@"
 SH
     chmod +x "$wrapper"
-    touch "$marker"
+    # The configure step's probe conversion succeeds.
     step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCQUOTE_EXECUTABLE="$wrapper" || return
+    touch "$marker"
     local round
     for round in "from clean" "after a change"; do
         if "$cmake" --build "$bin" >"$log" 2>&1; then
