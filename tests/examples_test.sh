@@ -382,6 +382,13 @@ cross_tree() {
     fake_windows_program "$work/$row-windows.exe"
     cp "$prefix/bin/cquote" "$work/$row-not-executable"
     chmod a-x "$work/$row-not-executable"
+    # A converter that reads as Windows text mode does: the probe sees it.
+    cat >"$work/$row-text-mode" <<SH
+#!/bin/sh
+[ "\$1" = --help ] && exec "$prefix/bin/cquote-embed" --help
+tr -d '\r' <"\$1" | "$prefix/bin/cquote" >"\$2"
+SH
+    chmod +x "$work/$row-text-mode"
     while read -r value text; do
         fails_naming "CQUOTE_EXECUTABLE=$value" "CQUOTE_EXECUTABLE=$value: $text" \
             "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$value"
@@ -392,6 +399,7 @@ $work/$row-text $work/$row-text does not run on this machine
 $work/$row-not-executable $work/$row-not-executable does not run on this machine
 $work/$row-windows.exe $work/$row-windows.exe is a Windows program
 $(type -P true) $(type -P true) is not cquote
+$work/$row-text-mode $work/$row-text-mode converted a probe of CR LF, CR and 0x1A bytes wrongly
 cquote::cquote no program of that name on PATH
 TABLE
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"

@@ -161,8 +161,7 @@ versions() {
         other=$work/$row-package-$1
         rm -rf "$other"
         cp -R "$prefix" "$other"
-        sed -i "s|set(PACKAGE_VERSION \"[^\"]*\")|set(PACKAGE_VERSION \"$1\")|" \
-            "$other/${package_dir#"$prefix"/}/cquoteConfigVersion.cmake"
+        sed -i "s|\"$version\"|\"$1\"|g" "$other/${package_dir#"$prefix"/}/cquoteConfigVersion.cmake"
     }
     tree() {
         project "$src" "add_subdirectory(\"$source_dir\" cquote)" "find_package(cquote $1 REQUIRED)" \

@@ -10,7 +10,7 @@ set -u
 cmake=$1
 embed=$2
 source_dir=$(cd "$3" && pwd)
-. "$source_dir/tests/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
