@@ -31,8 +31,7 @@ version=$(sed -n 's/^project(cquote VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMa
 major=${version%%.*}
 mingw=""
 command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
-generators=("Unix Makefiles")
-command -v ninja >/dev/null && generators+=(Ninja)
+cmake_generators
 
 # The outcomes of each row are lines in a file of its own: PASS, or FAIL:
 # and SKIP: with the reason, which the end counts.
@@ -96,6 +95,16 @@ builds_text() {
         succeeds "build" "$cmake" --build "$bin" || return
     if "$bin/$program" | cmp -s - "$src/text.txt"; then row_pass; else
         row_fail "$program does not print text.txt"
+    fi
+}
+
+# converted_as_cquote SOURCE BUILD: the include file of text.txt holds what
+# the installed cquote writes.
+converted_as_cquote() {
+    if "$prefix/bin/cquote" "$1/text.txt" | cmp -s - "$2/cquote_literals/print_text/text.txt.inc"; then
+        row_pass
+    else
+        row_fail "the include file differs from cquote's conversion"
     fi
 }
 
@@ -205,11 +214,7 @@ imported_host() {
         "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
     succeeds "configure" "$cmake" -S "$src" -B "$bin" -DCMAKE_TOOLCHAIN_FILE="$mingw" &&
         succeeds "build" "$cmake" --build "$bin" || return
-    if "$prefix/bin/cquote" "$src/text.txt" | cmp -s - "$bin/cquote_literals/print_text/text.txt.inc"; then
-        row_pass
-    else
-        row_fail "the include file differs from cquote's conversion"
-    fi
+    converted_as_cquote "$src" "$bin"
 }
 
 # --- A superproject -------------------------------------------------------------------
@@ -249,11 +254,7 @@ external_project() {
     succeeds "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
         -DCQUOTE_EXECUTABLE="$bin/host/bin/cquote" &&
         succeeds "build" "$cmake" --build "$bin" --target print_text --parallel 4 || return
-    if "$prefix/bin/cquote" "$src/text.txt" | cmp -s - "$bin/cquote_literals/print_text/text.txt.inc"; then
-        row_pass
-    else
-        row_fail "the include file differs from cquote's conversion"
-    fi
+    converted_as_cquote "$src" "$bin"
 }
 
 # run_row NAME FUNCTION ARGUMENTS...: a row, in the background.

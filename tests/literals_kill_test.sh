@@ -131,12 +131,7 @@ untouched() {
     fi
 }
 
-generators=("Unix Makefiles")
-if command -v ninja >/dev/null; then
-    generators+=(Ninja "Ninja Multi-Config")
-else
-    skip "ninja is not installed"
-fi
+cmake_generators multi
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     inc=$bin/cquote_literals/print_text/text.txt.inc

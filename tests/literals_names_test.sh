@@ -87,8 +87,7 @@ prints_all() {
     [ $ok = 1 ] && pass
 }
 
-generators=("Unix Makefiles")
-if command -v ninja >/dev/null; then generators+=(Ninja); else skip "ninja is not installed"; fi
+cmake_generators
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     if ! "$cmake" -S "$src" -B "$bin" -G "$generator" -DCQUOTE_EXECUTABLE="$embed" >"$work/log" 2>&1 ||
