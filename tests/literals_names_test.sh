@@ -52,7 +52,7 @@ mkdir -p "$src/in"
     echo "project(names LANGUAGES C)"
     echo "include(\"$source_dir/cmake/cquoteLiterals.cmake\")"
     echo "add_executable(print_text main.c)"
-    echo "cquote_add_literals(print_text"
+    echo "cquote_add_literals(print_text PRIVATE"
 } >"$src/CMakeLists.txt"
 {
     echo "#include <stdio.h>"
