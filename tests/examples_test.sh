@@ -7,9 +7,10 @@
 # inputs, files generated in another folder, a call from another folder,
 # PUBLIC and INTERFACE, an installed library whose header includes a
 # generated file, a dependency that finds the package while cquote is in the
-# tree), Ninja Multi-Config, MinGW cross builds that convert with this
-# machine's cquote, packages built for another machine, a conversion that
-# fails after writing part of its include file, the configure errors,
+# tree, a name that Make and Ninja read specially), Ninja Multi-Config, MinGW
+# cross builds that convert with this machine's cquote-embed (and refuse one
+# that reads in text mode), packages built for another machine, a conversion
+# that fails after writing part of its include file, the configure errors,
 # the Make example with a spaced file name and one that begins with a dash,
 # and the Meson example. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel; each
@@ -208,7 +209,7 @@ consumer() {
             "$(cd "$top" && find . -path ./build -prune -o -print | sort | comm -13 <(echo "$listing") -)"
     fi
     # A change of every file, and of the input of the generated ones.
-    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" \
+    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" "$src/text/50% off: \$(notes)#.txt" \
         "$src/assets/poem.txt" "$src/lib/greeting.txt" "$src/lib/notice.txt"
     step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
     check_consumer "$top" "$bin" "after a change"
@@ -239,6 +240,8 @@ app              project/text/poem.txt
 app_test         project/text/poem.txt
 app_2            project/text/poem.txt
 app_3            project/text/poem.txt
+odd_name         project/text/50% off: $(notes)#.txt
+odd_name_2       project/text/50% off: $(notes)#.txt
 absolute         project/text/poem.txt
 generated        project/text/made.in
 generated_here   project/text/made.in
