@@ -440,13 +440,10 @@ function(cquote_add_resources name)
   endif()
   list(APPEND options --output-dir "${folder}" --)
 
-  # Each name is an argument of its own, whatever it holds. The data unit is
-  # the output, the one the depfile names; the header, which cquote-embed
-  # leaves as it is when its bytes are the same, a by-product, which the
-  # Makefile generators do not touch as they touch a second output: a
-  # change of the files recompiles the library, not the code that includes
-  # its header.
-  set(code "add_custom_command(OUTPUT [==[${source}]==] BYPRODUCTS [==[${header}]==] COMMAND")
+  # Each name is an argument of its own, whatever it holds. The header is
+  # the first output: the one the depfile names, which cquote-embed writes
+  # last at each run.
+  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
   string(APPEND code "${inputs_code}")
@@ -468,7 +465,7 @@ function(cquote_add_resources name)
   cmake_language(EVAL CODE "${code}")
 
   add_library("${name}" STATIC)
-  target_sources("${name}" PRIVATE "${source}")
+  target_sources("${name}" PRIVATE "${source}" "${header}")
   target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
   if(DEFINED CMAKE_INSTALL_INCLUDEDIR)
     set(include_destination "${CMAKE_INSTALL_INCLUDEDIR}")
