@@ -16,8 +16,9 @@
 #    the static library alone, as there is no Windows SDK to link with).
 # 3. Configure time: a library of 2,500 files against one of 10,000 (in
 #    folders of 100), named under FILES, and as one folder under
-#    DIRECTORIES; the time of a configure run again in a configured build
-#    (the project's script alone, no compiler checks).
+#    DIRECTORIES; the time of the configure step from clean, and of one run
+#    again in the configured build (the project's script alone, without the
+#    compiler checks).
 #
 # Usage: bench/resources.sh BUILD_DIR
 #
@@ -273,10 +274,11 @@ for folder in $(seq -w 0 99); do
         printf '%s\n' "$folder/$file" >"$work/configure/files/f$folder/$file.txt"
     done
 done
-# configure_time COUNT FILES|DIRECTORIES: the median time of a configure
-# run again of a library of the first COUNT files.
+# configure_time COUNT FILES|DIRECTORIES: "FROM_CLEAN AGAIN", the median
+# times of a configure step from clean and of one run again in the
+# configured build, of a library of the first COUNT files.
 configure_time() {
-    local count=$1 form=$2 src=$work/configure/$1-$2 times=() _ folders folder
+    local count=$1 form=$2 src=$work/configure/$1-$2 clean=() again=() _ folders folder
     mkdir -p "$src"
     folders=$((count / 100))
     rm -rf "$src/files"
@@ -296,24 +298,23 @@ configure_time() {
             echo "cquote_add_resources(res DIRECTORIES files)"
         fi
     } >"$src/CMakeLists.txt"
-    cmake -S "$src" -B "$src/build" -G "${generator[@]}" -DCMAKE_PREFIX_PATH="$work/prefix" \
-        >"$work/configure.log" 2>&1 || {
-        tail -n 30 "$work/configure.log" >&2
-        exit 1
-    }
     for _ in $(seq "$runs"); do
+        rm -rf "$src/build"
+        clean+=("$(seconds cmake -S "$src" -B "$src/build" -G "${generator[@]}" \
+            -DCMAKE_PREFIX_PATH="$work/prefix")")
         touch "$src/CMakeLists.txt"
-        times+=("$(seconds cmake -S "$src" -B "$src/build")")
+        again+=("$(seconds cmake -S "$src" -B "$src/build")")
     done
-    median "${times[@]}"
+    echo "$(median "${clean[@]}") $(median "${again[@]}")"
 }
 echo
-echo "### Configure time (a configure run again, the median of $runs)"
+echo "### Configure time (the median of $runs)"
 echo
-echo "| form | 2,500 files | 10,000 files | 10,000 / 2,500 |"
-echo "|---|---|---|---|"
+echo "| form | step | 2,500 files | 10,000 files | 10,000 / 2,500 |"
+echo "|---|---|---|---|---|"
 for form in FILES DIRECTORIES; do
-    small=$(configure_time 2500 "$form")
-    large=$(configure_time 10000 "$form")
-    echo "| $form | $small s | $large s | $(ratio "$large" "$small")× |"
+    read -r small_clean small_again <<<"$(configure_time 2500 "$form")"
+    read -r large_clean large_again <<<"$(configure_time 10000 "$form")"
+    echo "| $form | from clean | $small_clean s | $large_clean s | $(ratio "$large_clean" "$small_clean")× |"
+    echo "| $form | run again | $small_again s | $large_again s | $(ratio "$large_again" "$small_again")× |"
 done

@@ -28,7 +28,17 @@
 # DIRECTORIES gives every file under it, in all its subfolders, but names
 # that begin with "." (.gitkeep, .DS_Store); symbolic links to folders are
 # followed. The folders are read by cquote-embed when the library is built,
-# and read again when a file is added to one or removed from one.
+# and read again when a file is added to one or removed from one (its
+# depfile names every file read and folder walked). A link to nothing, or a
+# link back into a folder being walked, stops the build naming it.
+#
+# Names a build rule cannot carry stop the configure step, naming the file
+# and the call: in a folder, names that no depfile can hold (control
+# characters, * ? [ | ; ' " & < > ^ ` =, a space at the end of a name, a
+# name that ends in a parenthesis) and, with the Makefile generators, "%",
+# ":" and "\" too; under FILES also a "[" or "]" without its pair and
+# "$(". Such a file added to a folder after the configure step stops the
+# build, named by cquote-embed.
 #
 # A resource's path is the file's path relative to the current binary folder
 # when it lies there, else relative to the current source folder when it
@@ -49,7 +59,12 @@
 # code, so that it links into shared libraries and plugins, and its symbols
 # have hidden visibility where the platform has it: the resources belong to
 # the binary that links them, and two plugins with a library of one
-# namespace each find their own.
+# namespace each find their own (a shared library that passes them on does
+# so through functions of its own). The data unit is compiled in a GNU mode
+# (-std=gnu11, -std=gnu++11) after the project's flags, with GCC and Clang,
+# and with /Zc:trigraphs- in MSVC's mode, so that no -std= or /Zc:trigraphs
+# in CMAKE_<LANG>_FLAGS reads a "??" in it as a trigraph; warnings about the
+# length of its strings and about trigraphs are off for it.
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -440,13 +455,10 @@ function(cquote_add_resources name)
   endif()
   list(APPEND options --output-dir "${folder}" --)
 
-  # Each name is an argument of its own, whatever it holds. The data unit is
-  # the output, the one the depfile names; the header, which cquote-embed
-  # leaves as it is when its bytes are the same, a by-product, which the
-  # Makefile generators do not touch as they touch a second output: a
-  # change of the files recompiles the library, not the code that includes
-  # its header.
-  set(code "add_custom_command(OUTPUT [==[${source}]==] BYPRODUCTS [==[${header}]==] COMMAND")
+  # Each name is an argument of its own, whatever it holds. The header is
+  # the first output: the one the depfile names, which cquote-embed writes
+  # last at each run.
+  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
   string(APPEND code "${inputs_code}")
@@ -468,7 +480,7 @@ function(cquote_add_resources name)
   cmake_language(EVAL CODE "${code}")
 
   add_library("${name}" STATIC)
-  target_sources("${name}" PRIVATE "${source}")
+  target_sources("${name}" PRIVATE "${source}" "${header}")
   target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
   if(DEFINED CMAKE_INSTALL_INCLUDEDIR)
     set(include_destination "${CMAKE_INSTALL_INCLUDEDIR}")

@@ -4,7 +4,7 @@
 # folders, a generated input, a file added to a folder, the C and C++
 # interfaces, folder() of a name, of a name with a "/" at its end and of "",
 # the NUL at the end, two libraries of their own namespace and prefix in one
-# program, no start-up code, a change that rewrites and rebuilds one library,
+# program, no start-up code, a change that rewrites and recompiles one library,
 # installing the libraries and using them from another project), configure
 # errors, and a MinGW-w64 cross build whose programs run under Wine.
 #
@@ -180,12 +180,12 @@ resources_consumer() {
     fi
     if command -v readelf >/dev/null; then no_start_up_code "$bin"; else skip "no readelf"; fi
 
-    # One file changes: its library alone is written, once, and only its
-    # unit is compiled again.
+    # One file changes: its library alone is written, once, and of the
+    # libraries' units only its own is compiled again.
     change "$src/public/css/site.css"
     step "rebuild after a change" "$cmake" --build "$bin" || return
     written=$(grep -c "Writing the resource library" "$log")
-    built=$(grep -E "Building (C|CXX) object" "$log")
+    built=$(grep -E "Building (C|CXX) object .*_data\.c" "$log")
     if [ "$written" = 1 ] && grep -q "Writing the resource library site" "$log" &&
         [ "$(echo "$built" | grep -c .)" = 1 ] && echo "$built" | grep -q "site_data"; then
         pass
