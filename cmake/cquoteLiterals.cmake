@@ -435,8 +435,9 @@ function(_cquote_converter call out_converter out_probe)
       unset(_CQUOTE_PROGRAM CACHE)
       if(NOT named)
         message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: no program of "
-          "that name on PATH. CQUOTE_EXECUTABLE names a cquote of this machine, by its path or "
-          "a program name, never a target.")
+          "that name in the folders find_program searches (the bin folders of "
+          "CMAKE_PREFIX_PATH, CMAKE_PROGRAM_PATH, then PATH). CQUOTE_EXECUTABLE names a cquote "
+          "of this machine, by its path or a program name, never a target.")
       endif()
     endif()
     get_filename_component(named "${named}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")

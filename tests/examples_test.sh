@@ -403,7 +403,7 @@ $work/$row-not-executable $work/$row-not-executable does not run on this machine
 $work/$row-windows.exe $work/$row-windows.exe is a Windows program
 $(type -P true) $(type -P true) is not cquote
 $work/$row-text-mode $work/$row-text-mode converted a probe of CR LF, CR and 0x1A bytes wrongly
-cquote::cquote no program of that name on PATH
+cquote::cquote no program of that name in the folders find_program searches
 TABLE
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"
     fails_naming "no cquote for this machine" CQUOTE_EXECUTABLE \
