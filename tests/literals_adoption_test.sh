@@ -31,7 +31,8 @@ version=$(sed -n 's/^project(cquote VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMa
 major=${version%%.*}
 mingw=""
 command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
-cmake_generators
+generators=()
+cmake_generators single
 
 # The outcomes of each row are lines in a file of its own: PASS, or FAIL:
 # and SKIP: with the reason, which the end counts.

@@ -53,6 +53,7 @@ prints() {
     if [ "$("$program")" = "$3" ]; then pass; else fail "$2: the program printed $("$program")"; fi
 }
 
+generators=()
 cmake_generators multi
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}

@@ -133,6 +133,7 @@ untouched() {
     fi
 }
 
+generators=()
 cmake_generators multi
 for generator in "${generators[@]}"; do
     [ -n "$tracer" ] || break

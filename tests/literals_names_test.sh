@@ -87,7 +87,8 @@ prints_all() {
     [ $ok = 1 ] && pass
 }
 
-cmake_generators
+generators=()
+cmake_generators single
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     if ! "$cmake" -S "$src" -B "$bin" -G "$generator" -DCQUOTE_EXECUTABLE="$embed" >"$work/log" 2>&1 ||
