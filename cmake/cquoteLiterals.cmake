@@ -616,14 +616,20 @@ endfunction()
 # When every folder has been read: deletes the files of a target's include
 # folders that no call makes any more (the temporary files of a conversion
 # killed before its rename among them).
+# One look-up a file: each output is a property of its own.
 function(_cquote_remove_stale target)
   get_property(folders GLOBAL PROPERTY "_cquote_folders_${target}")
   get_property(outputs GLOBAL PROPERTY "_cquote_outputs_${target}")
+  foreach(output IN LISTS outputs)
+    string(MD5 key "${output}")
+    set_property(GLOBAL PROPERTY "_cquote_made_${key}" TRUE)
+  endforeach()
   foreach(folder IN LISTS folders)
     file(GLOB_RECURSE present LIST_DIRECTORIES false "${folder}/*")
     foreach(file IN LISTS present)
-      list(FIND outputs "${file}" made)
-      if(made EQUAL -1)
+      string(MD5 key "${file}")
+      get_property(made GLOBAL PROPERTY "_cquote_made_${key}" SET)
+      if(NOT made)
         file(REMOVE "${file}")
       endif()
     endforeach()
@@ -653,8 +659,8 @@ function(cquote_add_literals target)
   endif()
 
   _cquote_parse_arguments("${call}" 1 "" OUTPUT_VARIABLE DEPENDS)
-  # The files are taken by index (list(GET) gives back a name with a ;,
-  # which list(REMOVE_AT) would split), after the scope when it is given.
+  # The files follow the scope when it is given. A name with a ; comes
+  # whole out of foreach(IN LISTS), as list(REMOVE_AT) would split it.
   set(files "${arg_UNPARSED_ARGUMENTS}")
   set(scope "")
   set(first_file 0)
@@ -701,12 +707,17 @@ function(cquote_add_literals target)
     get_property(converter_file GLOBAL PROPERTY _cquote_probe_stamp)
   endif()
 
-  set(generated "")
+  # The include files of the call gather in a property, which grows in place
+  # where a list variable is copied at each append.
+  set_property(GLOBAL PROPERTY _cquote_generated "")
   set(pending_files "")
   set(pending_paths "")
-  math(EXPR last "${count} - 1")
-  foreach(index RANGE ${first_file} ${last})
-    list(GET files ${index} file)
+  set(skip_scope "${first_file}")
+  foreach(file IN LISTS files)
+    if(skip_scope)
+      set(skip_scope 0)
+      continue()
+    endif()
     _cquote_find_file("${call}" "${file}" path pending)
     _cquote_include_name("${path}" name)
     _cquote_plain_name("${name}" name odd)
@@ -716,7 +727,7 @@ function(cquote_add_literals target)
       "embed them in different targets, or call cquote_add_literals from a folder where their paths differ"
       new)
     if(NOT new)
-      list(APPEND generated "${output}")
+      set_property(GLOBAL APPEND PROPERTY _cquote_generated "${output}")
       continue()
     endif()
     # The Makefiles would echo a comment with a process of its own.
@@ -754,7 +765,7 @@ function(cquote_add_literals target)
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
       COMMENT "${comment}"
       VERBATIM)
-    list(APPEND generated "${output}")
+    set_property(GLOBAL APPEND PROPERTY _cquote_generated "${output}")
     if(configs)
       foreach(config IN LISTS configs)
         string(REPLACE "$<CONFIG>" "${config}" made "${output}")
@@ -764,6 +775,7 @@ function(cquote_add_literals target)
       set_property(GLOBAL APPEND PROPERTY "_cquote_outputs_${target}" "${output}")
     endif()
   endforeach()
+  get_property(generated GLOBAL PROPERTY _cquote_generated)
 
   # The target's include folders, emptied of stale files at the end of the
   # configure step.
