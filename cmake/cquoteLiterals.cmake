@@ -48,7 +48,7 @@
 # when it lies there, else relative to the current source folder when it lies
 # there, else its file name alone; ".inc" is appended. The characters that
 # Make, Ninja or an #include line read specially (the control characters,
-# " # $ % * : ; < > ? \ ` | and =, and a space that ends a folder or file
+# " # $ % : ; < > \ ` | and =, and a space that ends a folder or file
 # name) are written in it as = and their byte in two upper-case hex digits:
 # 50%.txt is included as "50=25.txt.inc". Two files of one include name for
 # one target are a configure error.
@@ -228,14 +228,14 @@ endfunction()
 
 # Sets out_plain to name with every character that Make, Ninja or an
 # #include line reads specially written as =XX (its byte in upper-case hex):
-# the control characters, " # $ % * : ; < > ? \ ` | =, and a space that ends
+# the control characters, " # $ % : ; < > \ ` | =, and a space that ends
 # a folder or file name. A name without them is unchanged, so out_odd is
 # FALSE.
 function(_cquote_plain_name name out_plain out_odd)
   string(ASCII 1 first_control)
   string(ASCII 31 last_control)
   string(ASCII 127 delete)
-  set(odd "[${first_control}-${last_control}${delete}\"#$%*:;<>?\\\\`|=]| $| /")
+  set(odd "[${first_control}-${last_control}${delete}\"#$%:;<>\\\\`|=]| $| /")
   if(NOT name MATCHES "${odd}")
     set("${out_plain}" "${name}" PARENT_SCOPE)
     set("${out_odd}" FALSE PARENT_SCOPE)
@@ -253,7 +253,7 @@ function(_cquote_plain_name name out_plain out_odd)
     if(next LESS length)
       string(SUBSTRING "${name}" ${next} 1 following)
     endif()
-    if(character MATCHES "^[${first_control}-${last_control}${delete}\"#$%*:;<>?\\\\`|=]$"
+    if(character MATCHES "^[${first_control}-${last_control}${delete}\"#$%:;<>\\\\`|=]$"
        OR (character STREQUAL " " AND (following STREQUAL "" OR following STREQUAL "/")))
       string(HEX "${character}" hex)
       string(TOUPPER "${hex}" hex)
@@ -435,8 +435,9 @@ function(_cquote_converter call out_converter out_probe)
       unset(_CQUOTE_PROGRAM CACHE)
       if(NOT named)
         message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: no program of "
-          "that name on PATH. CQUOTE_EXECUTABLE names a cquote of this machine, by its path or "
-          "a program name, never a target.")
+          "that name in the folders find_program searches (the bin folders of "
+          "CMAKE_PREFIX_PATH, CMAKE_PROGRAM_PATH, then PATH). CQUOTE_EXECUTABLE names a cquote "
+          "of this machine, by its path or a program name, never a target.")
       endif()
     endif()
     get_filename_component(named "${named}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
@@ -652,18 +653,20 @@ function(cquote_add_literals target)
   endif()
 
   _cquote_parse_arguments("${call}" 1 "" OUTPUT_VARIABLE DEPENDS)
+  # The files are taken by index (list(GET) gives back a name with a ;,
+  # which list(REMOVE_AT) would split), after the scope when it is given.
   set(files "${arg_UNPARSED_ARGUMENTS}")
   set(scope "")
+  set(first_file 0)
   list(LENGTH files count)
   if(count GREATER 0)
     list(GET files 0 first)
     if(first MATCHES "^(PRIVATE|PUBLIC|INTERFACE)$")
       set(scope "${first}")
-      list(REMOVE_AT files 0)
-      math(EXPR count "${count} - 1")
+      set(first_file 1)
     endif()
   endif()
-  if(count EQUAL 0)
+  if(count EQUAL first_file)
     message(FATAL_ERROR "cquote_add_literals: no files given for ${target}")
   endif()
   if(NOT scope)
@@ -702,8 +705,7 @@ function(cquote_add_literals target)
   set(pending_files "")
   set(pending_paths "")
   math(EXPR last "${count} - 1")
-  foreach(index RANGE ${last})
-    # By index: a name may hold a ;.
+  foreach(index RANGE ${first_file} ${last})
     list(GET files ${index} file)
     _cquote_find_file("${call}" "${file}" path pending)
     _cquote_include_name("${path}" name)
@@ -727,7 +729,7 @@ function(cquote_add_literals target)
       get_source_file_property(made "${path}" GENERATED)
       if(made OR NOT EXISTS "${path}")
         message(FATAL_ERROR "${call}: ${file}: a build rule cannot carry the name of a "
-          "generated file that holds a control character, or one of \" # $ % * : ; < > ? \\ ` | "
+          "generated file that holds a control character, or one of \" # $ % : ; < > \\ ` | "
           "=, or a space at the end of a name; rename the file")
       endif()
       set(input "${links}/${name}")

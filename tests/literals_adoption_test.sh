@@ -31,8 +31,8 @@ version=$(sed -n 's/^project(cquote VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMa
 major=${version%%.*}
 mingw=""
 command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
-generators=("Unix Makefiles")
-command -v ninja >/dev/null && generators+=(Ninja)
+generators=()
+cmake_generators single
 
 # The outcomes of each row are lines in a file of its own: PASS, or FAIL:
 # and SKIP: with the reason, which the end counts.
@@ -99,6 +99,16 @@ builds_text() {
     fi
 }
 
+# converted_as_cquote SOURCE BUILD: the include file of text.txt holds what
+# the installed cquote writes.
+converted_as_cquote() {
+    if "$prefix/bin/cquote" "$1/text.txt" | cmp -s - "$2/cquote_literals/print_text/text.txt.inc"; then
+        row_pass
+    else
+        row_fail "the include file differs from cquote's conversion"
+    fi
+}
+
 # --- DEPENDS on a target of a folder read after the call ----------------------
 depends_later() {
     local generator=$1 src=$work/$row-src
@@ -161,8 +171,7 @@ versions() {
         other=$work/$row-package-$1
         rm -rf "$other"
         cp -R "$prefix" "$other"
-        sed -i "s|set(PACKAGE_VERSION \"[^\"]*\")|set(PACKAGE_VERSION \"$1\")|" \
-            "$other/${package_dir#"$prefix"/}/cquoteConfigVersion.cmake"
+        sed -i "s|\"$version\"|\"$1\"|g" "$other/${package_dir#"$prefix"/}/cquoteConfigVersion.cmake"
     }
     tree() {
         project "$src" "add_subdirectory(\"$source_dir\" cquote)" "find_package(cquote $1 REQUIRED)" \
@@ -206,11 +215,7 @@ imported_host() {
         "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
     succeeds "configure" "$cmake" -S "$src" -B "$bin" -DCMAKE_TOOLCHAIN_FILE="$mingw" &&
         succeeds "build" "$cmake" --build "$bin" || return
-    if "$prefix/bin/cquote" "$src/text.txt" | cmp -s - "$bin/cquote_literals/print_text/text.txt.inc"; then
-        row_pass
-    else
-        row_fail "the include file differs from cquote's conversion"
-    fi
+    converted_as_cquote "$src" "$bin"
 }
 
 # --- A superproject -------------------------------------------------------------------
@@ -250,11 +255,7 @@ external_project() {
     succeeds "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
         -DCQUOTE_EXECUTABLE="$bin/host/bin/cquote" &&
         succeeds "build" "$cmake" --build "$bin" --target print_text --parallel 4 || return
-    if "$prefix/bin/cquote" "$src/text.txt" | cmp -s - "$bin/cquote_literals/print_text/text.txt.inc"; then
-        row_pass
-    else
-        row_fail "the include file differs from cquote's conversion"
-    fi
+    converted_as_cquote "$src" "$bin"
 }
 
 # run_row NAME FUNCTION ARGUMENTS...: a row, in the background.

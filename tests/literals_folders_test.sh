@@ -53,12 +53,8 @@ prints() {
     if [ "$("$program")" = "$3" ]; then pass; else fail "$2: the program printed $("$program")"; fi
 }
 
-generators=("Unix Makefiles")
-if command -v ninja >/dev/null; then
-    generators+=(Ninja "Ninja Multi-Config")
-else
-    skip "ninja is not installed"
-fi
+generators=()
+cmake_generators multi
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     folder=$bin/cquote_literals/print_text

@@ -28,8 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+tracer=yes
 if ! command -v strace >/dev/null; then
-    skip "strace is not installed: no conversion is stopped at a system call"
+    skip "strace is not installed: no conversion is held at a system call and killed"
+    tracer=""
 fi
 
 # The converter: cquote-embed, run under strace with the system call rule of
@@ -131,13 +133,10 @@ untouched() {
     fi
 }
 
-generators=("Unix Makefiles")
-if command -v ninja >/dev/null; then
-    generators+=(Ninja "Ninja Multi-Config")
-else
-    skip "ninja is not installed"
-fi
+generators=()
+cmake_generators multi
 for generator in "${generators[@]}"; do
+    [ -n "$tracer" ] || break
     bin=$work/build-${generator// /-}
     inc=$bin/cquote_literals/print_text/text.txt.inc
     text 1000000

@@ -10,7 +10,7 @@ set -u
 cmake=$1
 embed=$2
 source_dir=$(cd "$3" && pwd)
-. "$source_dir/tests/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,6 +39,7 @@ a=b.txt|a=3Db.txt.inc
 quote".txt|quote=22.txt.inc
 back\\slash.txt|back=5Cslash.txt.inc
 icon@2x [1] (c) & it's.txt|icon@2x [1] (c) & it's.txt.inc
+what??! st*ar.txt|what??! st*ar.txt.inc
 folder: one/in it.txt|folder=3A one/in it.txt.inc
 TABLE
 
@@ -51,7 +52,7 @@ mkdir -p "$src/in"
     echo "project(names LANGUAGES C)"
     echo "include(\"$source_dir/cmake/cquoteLiterals.cmake\")"
     echo "add_executable(print_text main.c)"
-    echo "cquote_add_literals(print_text"
+    echo "cquote_add_literals(print_text PRIVATE"
 } >"$src/CMakeLists.txt"
 {
     echo "#include <stdio.h>"
@@ -86,8 +87,8 @@ prints_all() {
     [ $ok = 1 ] && pass
 }
 
-generators=("Unix Makefiles")
-if command -v ninja >/dev/null; then generators+=(Ninja); else skip "ninja is not installed"; fi
+generators=()
+cmake_generators single
 for generator in "${generators[@]}"; do
     bin=$work/build-${generator// /-}
     if ! "$cmake" -S "$src" -B "$bin" -G "$generator" -DCQUOTE_EXECUTABLE="$embed" >"$work/log" 2>&1 ||
