@@ -258,6 +258,30 @@ external_project() {
     converted_as_cquote "$src" "$bin"
 }
 
+# The same, with a program that does not run: the build stops before the
+# first conversion, naming it.
+external_project_damaged() {
+    [ -n "$mingw" ] || { row_skip "MinGW-w64 is not installed"; return; }
+    local src=$work/$row-src bin=$work/$row-build
+    project "$src" "include(ExternalProject)" \
+        "ExternalProject_Add(host_cquote DOWNLOAD_COMMAND \"\" CONFIGURE_COMMAND \"\"" \
+        "  INSTALL_DIR \"\${CMAKE_BINARY_DIR}/host\"" \
+        "  BUILD_COMMAND \"\${CMAKE_COMMAND}\" -E copy \"\${CMAKE_SOURCE_DIR}/text.txt\" <INSTALL_DIR>/bin/cquote-embed" \
+        "  INSTALL_COMMAND \"\"" \
+        "  BUILD_BYPRODUCTS \"\${CMAKE_BINARY_DIR}/host/bin/cquote-embed\")" \
+        "include(\"$package_dir/cquoteLiterals.cmake\")" \
+        "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
+    succeeds "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
+        -DCQUOTE_EXECUTABLE="$bin/host/bin/cquote-embed" || return
+    fails_naming "build" "CQUOTE_EXECUTABLE=$bin/host/bin/cquote-embed: $bin/host/bin/cquote-embed does not run" \
+        "$cmake" --build "$bin" --target print_text
+    if [ -e "$bin/cquote_literals/print_text/text.txt.inc" ]; then
+        row_fail "the damaged program converted"
+    else
+        row_pass
+    fi
+}
+
 # run_row NAME FUNCTION ARGUMENTS...: a row, in the background.
 run_row() {
     (
@@ -276,6 +300,9 @@ run_row components components
 run_row imported-host imported_host
 run_row superproject superproject
 run_row external-project external_project "${generators[-1]}"
+for generator in "${generators[@]}"; do
+    run_row "external-project-damaged-${generator// /-}" external_project_damaged "$generator"
+done
 wait
 
 for outcomes in "$work"/*.outcomes; do
