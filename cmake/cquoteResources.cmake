@@ -1,5 +1,6 @@
 # cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>]
-#                      [FILES <file>...] [DIRECTORIES <folder>...])
+#                      [FILES <file>...] [DIRECTORIES <folder>...]
+#                      [EXCLUDE <glob>...] [DEPENDS <target>...])
 #
 # Makes the static library <name>, which holds files as constant data that
 # a program looks up by path at run time. The program links it and includes
@@ -14,22 +15,56 @@
 # header also gives, in namespace <ns>: find(std::string_view) (nullptr when
 # there is none), view(const <ns>_resource&) as a std::string_view, and all()
 # and folder(std::string_view), ranges over const <ns>_resource; folder gives
-# the resources whose path begins with the folder and "/", in path order.
+# the resources under that folder, in path order ("a/" is the folder "a", and
+# "" the whole library).
 #
-# <ns> is a C identifier, by default <name> made into one. FILES follow
-# cquote_add_literals' rules (relative, absolute or generated); a folder
-# under DIRECTORIES gives every file under it, in all its subfolders, and
-# is globbed again at each build (CONFIGURE_DEPENDS), so that a file added
-# there is picked up without a manual re-configure. A resource's path is the
-# file's include name (cquote_add_literals' rule) without ".inc", with
-# "<prefix>/" in front when PREFIX is given; "/" separates the folders on
-# every platform. Two files of one path stop the configure step.
+# <ns> is a C identifier, by default <name> made into one. Two calls of one
+# build that give one namespace stop the configure step, naming both.
 #
-# Nothing runs at start-up: every resource and the index are constant data.
-# The files are converted by cquote_add_literals, each on its own when it
-# changes, and compiled in one translation unit with the index: as C when
-# the project has C enabled, else as C++ in a form that initializes no
-# array from the literals (which is what costs clang++ its memory).
+# A file under FILES is a path relative to the current source folder, an
+# absolute path, or a file generated in the build (a relative file that a
+# custom command of the current folder generates is the generated one, even
+# where the source folder has a file of that name). A folder under
+# DIRECTORIES gives every file under it, in all its subfolders, but names
+# that begin with "." (.gitkeep, .DS_Store); symbolic links to folders are
+# followed. The folders are read by cquote-embed when the library is built,
+# and read again when a file is added to one or removed from one (its
+# depfile names every file read and folder walked). A link to nothing, or a
+# link back into a folder being walked, stops the build naming it.
+#
+# Names a build rule cannot carry stop the configure step, naming the file
+# and the call: in a folder, names that no depfile can hold (control
+# characters, * ? [ | ; ' " & < > ^ ` =, a space at the end of a name, a
+# name that ends in a parenthesis) and, with the Makefile generators, "%",
+# ":" and "\" too; under FILES also a "[" or "]" without its pair and
+# "$(". Such a file added to a folder after the configure step stops the
+# build, named by cquote-embed.
+#
+# A resource's path is the file's path relative to the current binary folder
+# when it lies there, else relative to the current source folder when it
+# lies there, else its file name alone, with "<prefix>/" in front when
+# PREFIX is given; "/" separates the folders on every platform. EXCLUDE
+# leaves out the resources whose path matches one of the globs: "*" and "?"
+# match within a folder name, "**" across folders ("**/*.map", "www/drafts/**").
+# Two files of one path stop the build, naming both.
+#
+# DEPENDS names targets that must be built first: those that generate files
+# of other folders under FILES.
+#
+# The library is made by one run of cquote-embed for the whole library, which
+# writes <name>.h and one data unit into
+# <current binary folder>/cquote_resources/<name>/; the unit is C when the
+# project has C enabled, else C++. Nothing runs at start-up: every resource
+# and the index are constant data. The library is position-independent
+# code, so that it links into shared libraries and plugins, and its symbols
+# have hidden visibility where the platform has it: the resources belong to
+# the binary that links them, and two plugins with a library of one
+# namespace each find their own (a shared library that passes them on does
+# so through functions of its own). The data unit is compiled in a GNU mode
+# (-std=gnu11, -std=gnu++11) after the project's flags, with GCC and Clang,
+# and with /Zc:trigraphs- in MSVC's mode, so that no -std= or /Zc:trigraphs
+# in CMAKE_<LANG>_FLAGS reads a "??" in it as a trigraph; warnings about the
+# length of its strings and about trigraphs are off for it.
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -38,209 +73,220 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
-# Sets out_path to the absolute path of file and out_name to its include
-# name, by cquote_add_literals' rule (_cquote_include_name). A relative file
-# that a custom command generates is the generated one, as for
-# cquote_add_literals, even where the source folder has a file of that name.
-function(_cquote_resource_name file out_path out_name)
-  if(IS_ABSOLUTE "${file}")
-    set(path "${file}")
+# A "[" or a "]" in a list element without its pair keeps CMake from
+# splitting the list at the ";" that follows: the lists of names hold
+# stand-ins for them, and the call that takes them gets each name back as an
+# argument of its own.
+
+# Sets out to name with the stand-ins for "[" and "]" (back when "decode" is
+# given).
+function(_cquote_resources_bracket name out)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  if(ARGN)
+    string(REPLACE "${open}" "[" name "${name}")
+    string(REPLACE "${close}" "]" name "${name}")
   else()
-    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-    set(output "${CMAKE_CURRENT_BINARY_DIR}/${file}")
-    get_source_file_property(generated "${output}" GENERATED)
-    if(generated)
-      set(path "${output}")
+    string(REPLACE "[" "${open}" name "${name}")
+    string(REPLACE "]" "${close}" name "${name}")
+  endif()
+  set("${out}" "${name}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to value as a bracket argument of a command, with a space in
+# front: no list splitting, and a ";" kept in its argument as $<SEMICOLON>.
+function(_cquote_resources_argument value out)
+  string(REPLACE ";" "$<SEMICOLON>" value "${value}")
+  set(level "=")
+  while(value MATCHES "]${level}]" OR value MATCHES "]${level}$")
+    string(APPEND level "=")
+  endwhile()
+  set("${out}" " [${level}[${value}]${level}]" PARENT_SCOPE)
+endfunction()
+
+# Appends to the variable out_code each element of the list variable
+# elements, decoded (_cquote_resources_bracket), as _cquote_resources_argument
+# gives it.
+function(_cquote_resources_code elements out_code)
+  set(code "${${out_code}}")
+  foreach(element IN LISTS "${elements}")
+    _cquote_resources_bracket("${element}" element decode)
+    _cquote_resources_argument("${element}" argument)
+    string(APPEND code "${argument}")
+  endforeach()
+  set("${out_code}" "${code}" PARENT_SCOPE)
+endfunction()
+
+# _cquote_resources_collect(<variable> <text variable>): appends the text to
+# the variable by way of <variable>_chunk, which is appended to it a few
+# hundred texts at a time: each append copies the variable, so that one
+# append a file would take time in the square of the files.
+macro(_cquote_resources_collect variable text)
+  string(APPEND ${variable}_chunk "${${text}}")
+  math(EXPR ${variable}_count "${${variable}_count} + 1")
+  if(${variable}_count GREATER 255)
+    _cquote_resources_flush(${variable})
+  endif()
+endmacro()
+
+# Appends what <variable>_chunk holds to the variable.
+macro(_cquote_resources_flush variable)
+  string(APPEND ${variable} "${${variable}_chunk}")
+  set(${variable}_chunk "")
+  set(${variable}_count 0)
+endmacro()
+
+# Sets out_path to the path of file (_cquote_find_file's rule) and out_built
+# to whether the build may make it: a generated file, or one in the build
+# folder (made by another folder's custom command or by file(GENERATE)).
+# A file that is neither, and not on disk, stops configuring.
+function(_cquote_resources_file call file out_path out_built)
+  _cquote_find_file("${call}" "${file}" path pending)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+  get_source_file_property(generated "${path}" GENERATED)
+  if(NOT in_build AND NOT generated)
+    if(IS_SYMLINK "${path}" AND NOT EXISTS "${path}")
+      file(READ_SYMLINK "${path}" target)
+      message(FATAL_ERROR "${call}: FILES ${file}: ${path} is a symbolic link to ${target}, "
+        "which does not exist")
+    elseif(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${call}: FILES ${file}: no such file in ${CMAKE_CURRENT_SOURCE_DIR}, "
+        "and no custom command of this folder generates it")
     endif()
   endif()
-  cmake_path(NORMAL_PATH path)
-  _cquote_include_name("${path}" name)
+  set(built FALSE)
+  if(in_build OR generated)
+    set(built TRUE)
+  endif()
   set("${out_path}" "${path}" PARENT_SCOPE)
-  set("${out_name}" "${name}" PARENT_SCOPE)
+  set("${out_built}" "${built}" PARENT_SCOPE)
 endfunction()
 
-# Sets out to text as the body of a C string literal.
-function(_cquote_resource_c_string text out)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  # No trigraph can form.
-  string(REPLACE "?" "\\?" text "${text}")
-  set("${out}" "${text}" PARENT_SCOPE)
-endfunction()
-
-# Writes content to file; a file whose content is unchanged keeps
-# its time, so that a re-configure recompiles nothing.
-function(_cquote_resource_write file content)
-  if(EXISTS "${file}")
-    file(READ "${file}" old)
-    if(old STREQUAL content)
-      return()
+# Sets out_problem to what keeps the path name from being named in the
+# depfile, or "". cquote-embed refuses what Make or Ninja would read as
+# syntax there: control characters, * ? [ | ; ' " & < > ^ ` =, a space at the
+# end of a name, a backslash at the end of a name or before "#", and a name
+# ending in a parenthesis (an archive member to Make). The Makefile
+# generators also write a "%" (a pattern) and a ":" as they are, and turn a
+# backslash into a "/". name may be a list of paths.
+function(_cquote_resources_name_problem name out_problem)
+  string(ASCII 1 first_control)
+  string(ASCII 31 last_control)
+  string(ASCII 127 delete)
+  set(problem "")
+  if(name MATCHES "[[*?|'\"&<>^`=]")
+    set(problem "\"${CMAKE_MATCH_0}\"")
+  elseif(name MATCHES "[${first_control}-${last_control}${delete}]")
+    set(problem "a control character (a tab, a line feed...)")
+  elseif(name MATCHES " (/|;|$)")
+    set(problem "a space at the end of a name")
+  elseif(name MATCHES "\\(([^;/]*/)*[^;/]*\\)(;|$)")
+    set(problem "a name that ends in a parenthesis")
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles" AND name MATCHES "[%:]")
+    set(problem "\"${CMAKE_MATCH_0}\"")
+  else()
+    string(FIND "${name}" "\\" backslash)
+    if(backslash GREATER -1 AND (CMAKE_GENERATOR MATCHES "Makefiles" OR name MATCHES "\\\\(#|;|$)"))
+      set(problem "a backslash where it cannot be named")
     endif()
   endif()
-  file(WRITE "${file}.tmp" "${content}")
-  file(RENAME "${file}.tmp" "${file}")
+  set("${out_problem}" "${problem}" PARENT_SCOPE)
 endfunction()
 
-# Sets header to the header of every resource library, where @NS@ is the
-# namespace and @GUARD@ the include guard, and find to the search of
-# <ns>_find, the same in C and C++. Set at each call, since the module may
-# have been included in another folder's scope than the caller's.
-function(_cquote_resource_templates)
-  set(header [==[/* The resources of @NAME@: made by cquote_add_resources. */
-#ifndef @GUARD@
-#define @GUARD@
+# Stops configuring when a file or folder under folder has a name that no
+# depfile can carry (_cquote_resources_name_problem, or a ";"), naming it;
+# one that is added later stops the build, as cquote-embed names it.
+function(_cquote_resources_check_names call folder)
+  file(GLOB_RECURSE found LIST_DIRECTORIES true "${folder}/*")
+  if(NOT found)
+    return()
+  endif()
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE "[" "${open}" encoded "${found}")
+  string(REPLACE "]" "${close}" encoded "${encoded}")
+  # Every name begins with the folder: a ";" left once those are taken out
+  # lies in a name.
+  string(REPLACE ";${folder}/" "" rest ";${encoded}")
+  string(FIND "${rest}" ";" semicolon)
+  _cquote_resources_name_problem("${found}" problem)
+  if(NOT problem AND semicolon EQUAL -1)
+    return()
+  endif()
+  set(previous "")
+  foreach(name IN LISTS encoded)
+    string(REPLACE "${open}" "[" name "${name}")
+    string(REPLACE "${close}" "]" name "${name}")
+    # A name of a ";" comes as pieces, the later ones not below the folder.
+    string(FIND "${name}" "${folder}/" at)
+    if(NOT at EQUAL 0)
+      set(name "${previous};${name}")
+      set(problem "\";\"")
+    else()
+      _cquote_resources_name_problem("${name}" problem)
+    endif()
+    if(problem)
+      message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds ${name}, whose name holds "
+        "${problem}, which cannot be named in a dependency of a ${CMAKE_GENERATOR} build; "
+        "rename it")
+    endif()
+    set(previous "${name}")
+  endforeach()
+endfunction()
 
-#include <stddef.h>
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* One embedded file: its path, its bytes and their number; data[size] is a
-   NUL, so that a resource is also a C string. */
-struct @NS@_resource {
-    const char* path;
-    const char* data;
-    size_t size;
-};
-
-/* Every resource, sorted by path (bytewise), and their number. */
-extern const struct @NS@_resource @NS@_resources[];
-extern const size_t @NS@_resource_count;
-
-/* The resource of that whole path, or NULL when there is none. */
-const struct @NS@_resource* @NS@_find(const char* path);
-
-#ifdef __cplusplus
-}
-
-#if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
-#include <string_view>
-
-namespace @NS@ {
-
-/* Resources next to one another in path order, for a range-for. */
-struct resource_range {
-    const @NS@_resource* first;
-    const @NS@_resource* last;
-    constexpr const @NS@_resource* begin() const noexcept { return first; }
-    constexpr const @NS@_resource* end() const noexcept { return last; }
-    constexpr std::size_t size() const noexcept { return static_cast<std::size_t>(last - first); }
-    constexpr bool empty() const noexcept { return first == last; }
-};
-
-/* The bytes of a resource. */
-inline std::string_view view(const @NS@_resource& resource) noexcept {
-    return std::string_view(resource.data, resource.size);
-}
-
-/* Every resource, in path order. */
-inline resource_range all() noexcept {
-    return resource_range{@NS@_resources, @NS@_resources + @NS@_resource_count};
-}
-
-/* The resource of that whole path, or nullptr when there is none. */
-inline const @NS@_resource* find(std::string_view path) noexcept {
-    std::size_t low = 0;
-    std::size_t high = @NS@_resource_count;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        const int order = std::string_view(@NS@_resources[middle].path).compare(path);
-        if (order == 0) {
-            return &@NS@_resources[middle];
-        }
-        if (order < 0) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return nullptr;
-}
-
-/* The resources whose path begins with name + "/", in path order: they lie
-   together, from the first path that does not sort before name + "/". */
-inline resource_range folder(std::string_view name) noexcept {
-    const auto before = [name](std::string_view path) noexcept {
-        const int order = path.substr(0, name.size()).compare(name);
-        if (order != 0) {
-            return order < 0;
-        }
-        return path.size() == name.size() || static_cast<unsigned char>(path[name.size()]) <
-                                                 static_cast<unsigned char>('/');
-    };
-    const auto inside = [name](std::string_view path) noexcept {
-        return path.size() > name.size() && path.substr(0, name.size()) == name &&
-               path[name.size()] == '/';
-    };
-    const @NS@_resource* low = @NS@_resources;
-    const @NS@_resource* high = @NS@_resources + @NS@_resource_count;
-    while (low < high) {
-        const @NS@_resource* middle = low + (high - low) / 2;
-        if (before(middle->path)) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    const @NS@_resource* first = low;
-    high = @NS@_resources + @NS@_resource_count;
-    while (low < high) {
-        const @NS@_resource* middle = low + (high - low) / 2;
-        if (inside(middle->path)) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return resource_range{first, low};
-}
-
-}  // namespace @NS@
-#endif
-#endif
-#endif
-]==])
-
-  set(find [==[
-
-const struct @NS@_resource* @NS@_find(const char* path) {
-    size_t low = 0;
-    size_t high = @NS@_resource_count;
-    if (path == NULL) {
-        return NULL;
-    }
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        const int order = strcmp(@NS@_resources[middle].path, path);
-        if (order == 0) {
-            return &@NS@_resources[middle];
-        }
-        if (order < 0) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return NULL;
-}
-]==])
-  set(header "${header}" PARENT_SCOPE)
-  set(find "${find}" PARENT_SCOPE)
+# Run at the end of the top folder: the targets named under DEPENDS exist.
+function(_cquote_resources_check_depends call)
+  foreach(dependency IN LISTS ARGN)
+    if(NOT TARGET "${dependency}")
+      message(FATAL_ERROR "${call}: DEPENDS ${dependency}: no such target")
+    endif()
+  endforeach()
 endfunction()
 
 function(cquote_add_resources name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAMESPACE;PREFIX" "FILES;DIRECTORIES")
   set(call "cquote_add_resources(${name} ...)")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  if(NOT name MATCHES "^[A-Za-z0-9_.+-]+$")
+    message(FATAL_ERROR "cquote_add_resources(${name}): the name of a library is made of "
+      "letters, digits, \"_\", \".\", \"+\" and \"-\"")
   endif()
   if(TARGET "${name}")
     message(FATAL_ERROR "${call}: a target named ${name} already exists")
   endif()
+
+  # A "[" or "]" without its pair would join the values of a list that
+  # follow it, and an empty glob would be lost: both are refused before the
+  # arguments are parsed.
+  set(keyword "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE 1 ${last})
+    set(argument "${ARGV${index}}")
+    if(argument MATCHES "^(NAMESPACE|PREFIX|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
+      set(keyword "${argument}")
+    elseif(keyword STREQUAL "EXCLUDE" AND argument STREQUAL "")
+      message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
+    else()
+      set(unpaired "${argument}")
+      while(unpaired MATCHES "\\[[^][]*\\]")
+        string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
+      endwhile()
+      if(unpaired MATCHES "[][]")
+        message(FATAL_ERROR "${call}: ${keyword} ${argument}: CMake cannot carry a \"[\" or "
+          "a \"]\" without its pair in a list; rename the file, or name a folder that holds "
+          "it under DIRECTORIES")
+      endif()
+    endif()
+  endforeach()
+  _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX"
+    "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
+    message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"; the arguments are "
+      "NAMESPACE, PREFIX, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
+  endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
   endif()
+
   if(DEFINED arg_NAMESPACE)
     set(ns "${arg_NAMESPACE}")
     if(NOT ns MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
@@ -249,180 +295,230 @@ function(cquote_add_resources name)
   else()
     string(MAKE_C_IDENTIFIER "${name}" ns)
   endif()
-  set(prefix "")
+  # One namespace is one set of C names: a second library of it would give
+  # the program the first one's resources.
+  _cquote_claim_name("${call}" "resource namespaces" "${ns}"
+    "${call} in ${CMAKE_CURRENT_SOURCE_DIR}" "two libraries of one namespace in one build "
+    "define the same C names: give one of them another NAMESPACE" new)
+
   if(DEFINED arg_PREFIX)
+    set(problem "")
     if(arg_PREFIX STREQUAL "" OR arg_PREFIX MATCHES "^/|/$|//|\\\\")
-      message(FATAL_ERROR "${call}: PREFIX \"${arg_PREFIX}\" is not a relative path of "
-        "folder names separated by /, without one at either end")
+      set(problem "is not a relative path of folder names separated by /, without one at "
+        "either end")
+    elseif(arg_PREFIX MATCHES "[;\n\r]")
+      set(problem "holds a \";\" or a line end")
+    elseif(arg_PREFIX MATCHES "(^|/)\\.\\.?(/|$)")
+      set(problem "holds a folder named \".\" or \"..\"")
     endif()
-    set(prefix "${arg_PREFIX}/")
+    if(problem)
+      string(REPLACE "\n" "\\n" shown "${arg_PREFIX}")
+      string(REPLACE "\r" "\\r" shown "${shown}")
+      message(FATAL_ERROR "${call}: PREFIX \"${shown}\" ${problem}")
+    endif()
   endif()
+
   get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
   if("C" IN_LIST languages)
     set(language C)
+    set(extension c)
   elseif("CXX" IN_LIST languages)
     set(language CXX)
+    set(extension cpp)
   else()
     message(FATAL_ERROR "${call}: the project enables neither C nor CXX")
   endif()
+  _cquote_converter("${call}" program probe)
+  # A converter this build makes is stood for by the stamp of its check.
+  set(program_file "${program}")
+  if(probe)
+    get_property(program_file GLOBAL PROPERTY _cquote_probe_stamp)
+  endif()
 
-  # The files: those given, then those of the folders, each file once.
-  set(inputs ${arg_FILES})
+  # The files and folders of the run, encoded (_cquote_resources_bracket),
+  # and the files the build may make, which it depends on beside its depfile.
+  foreach(code IN ITEMS inputs_code built_code)
+    set(${code} "")
+    set(${code}_chunk "")
+    set(${code}_count 0)
+  endforeach()
+  foreach(value IN LISTS arg_FILES)
+    # A value that holds a ";" is a list of files, unless it names a file.
+    if(value MATCHES ";")
+      if(EXISTS "${value}" OR EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${value}")
+        message(FATAL_ERROR "${call}: FILES ${value}: CMake cannot take a name that holds "
+          "\";\", its list separator, as one argument; rename it, or name a folder that "
+          "holds it under DIRECTORIES")
+      endif()
+    endif()
+    foreach(file IN LISTS value)
+      if(file MATCHES "[\n\r]")
+        message(FATAL_ERROR "${call}: FILES: a file name holds a line end, which no build rule "
+          "carries; rename the file, or name a folder that holds it under DIRECTORIES")
+      endif()
+      if(file MATCHES "\\$\\(")
+        message(FATAL_ERROR "${call}: FILES ${file}: CMake passes a \"$(\" in a build rule as "
+          "a variable of make's; rename the file, or name a folder that holds it under "
+          "DIRECTORIES")
+      endif()
+      _cquote_resources_file("${call}" "${file}" path built)
+      _cquote_resources_name_problem("${path}" problem)
+      if(problem)
+        message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which cannot be "
+          "named in a dependency of a ${CMAKE_GENERATOR} build; rename it")
+      endif()
+      _cquote_resources_argument("${path}" argument)
+      _cquote_resources_collect(inputs_code argument)
+      if(built)
+        _cquote_resources_collect(built_code argument)
+      endif()
+    endforeach()
+  endforeach()
+  _cquote_resources_flush(inputs_code)
+  _cquote_resources_flush(built_code)
+  set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-    if(NOT IS_DIRECTORY "${folder}")
+    string(REGEX REPLACE "(.)/$" "\\1" folder "${folder}")
+    if(folder MATCHES "[\n\r]" OR NOT IS_DIRECTORY "${folder}")
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder}: no such folder")
     endif()
-    file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS "${folder}/*")
-    # A source folder that holds the build folder would take the build's own
-    # outputs: those are left out unless the folder lies in the build.
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${folder}" NORMALIZE folder_in_build)
-    foreach(file IN LISTS found)
-      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${file}" NORMALIZE file_in_build)
-      if(NOT IS_DIRECTORY "${file}" AND (folder_in_build OR NOT file_in_build))
-        list(APPEND inputs "${file}")
-      endif()
-    endforeach()
-  endforeach()
-
-  set(paths "")
-  set(files "")
-  set(includes "")
-  set(literal_inputs "")
-  foreach(input IN LISTS inputs)
-    _cquote_resource_name("${input}" file include)
-    if(include MATCHES "[\"\\\\\n\r]")
-      message(FATAL_ERROR "${call}: ${file}: its include name, ${include}, holds a quote, "
-        "a backslash or a line end, which an #include cannot name")
+    # A folder that holds the build would read the library's own outputs.
+    cmake_path(IS_PREFIX folder "${CMAKE_BINARY_DIR}" NORMALIZE holds_build)
+    if(holds_build)
+      message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds the build folder "
+        "${CMAKE_BINARY_DIR}; name the folders of the resources within it")
     endif()
-    set(path "${prefix}${include}")
-    list(FIND paths "${path}" known)
-    if(known GREATER -1)
-      list(GET files ${known} known_file)
-      if(known_file STREQUAL file)
-        continue()
-      endif()
-      message(FATAL_ERROR "${call}: ${known_file} and ${file} have the same path, ${path}; "
-        "give them different PREFIXes in different libraries, or call cquote_add_resources "
-        "from a folder where their paths differ")
-    endif()
-    list(APPEND paths "${path}")
-    list(APPEND files "${file}")
-    list(APPEND includes "${include}")
-    list(APPEND literal_inputs "${input}")
+    _cquote_resources_check_names("${call}" "${folder}")
+    _cquote_resources_bracket("${folder}" folder)
+    list(APPEND folders "${folder}")
   endforeach()
 
-  # The index is in path order: the positions of the sorted paths.
-  set(order "")
-  set(sorted ${paths})
-  list(SORT sorted COMPARE STRING)
-  foreach(path IN LISTS sorted)
-    list(FIND paths "${path}" position)
-    list(APPEND order ${position})
-  endforeach()
-  list(LENGTH paths count)
-
+  # The tree's cquote-embed differs from one configuration to the next: a
+  # folder per configuration keeps one rule an output.
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}")
-  string(MAKE_C_IDENTIFIER "${name}" guard)
-  string(TOUPPER "CQUOTE_RESOURCES_${guard}_H" guard)
-  _cquote_resource_templates()
-  string(REPLACE "@NS@" "${ns}" header "${header}")
-  string(REPLACE "@GUARD@" "${guard}" header "${header}")
-  string(REPLACE "@NAME@" "${name}" header "${header}")
-  _cquote_resource_write("${folder}/include/${name}.h" "${header}")
+  set(depfile "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}.d")
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  set(per_config FALSE)
+  if(multi_config AND program STREQUAL "cquote::cquote-embed")
+    get_target_property(imported cquote::cquote-embed IMPORTED)
+    if(NOT imported)
+      set(per_config TRUE)
+      string(APPEND folder "/$<CONFIG>")
+      set(depfile "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}-$<CONFIG>.d")
+    endif()
+  endif()
+  set(header "${folder}/${name}.h")
+  set(source "${folder}/${name}_data.${extension}")
 
-  # The data: each file is converted on its own, and all are compiled in
-  # one unit with the index, since the sizes the index holds are known only
-  # where the literals are compiled.
-  if(language STREQUAL "C")
-    set(source "${folder}/${name}_data.c")
-    set(content "/* The resources of ${name} and their index: made by cquote_add_resources. */
-#include <string.h>
+  set(options --resources "${name}" --namespace "${ns}")
+  if(DEFINED arg_PREFIX)
+    _cquote_resources_bracket("${arg_PREFIX}" encoded)
+    list(APPEND options --prefix "${encoded}")
+  endif()
+  if(language STREQUAL "CXX")
+    list(APPEND options --language c++)
+  endif()
+  foreach(base IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    _cquote_resources_bracket("${base}" encoded)
+    list(APPEND options --base "${encoded}")
+  endforeach()
+  foreach(glob IN LISTS arg_EXCLUDE)
+    _cquote_resources_bracket("${glob}" glob)
+    list(APPEND options --exclude "${glob}")
+  endforeach()
 
-#include \"${name}.h\"
-")
-    set(index "const struct ${ns}_resource ${ns}_resources[] = {\n")
-    set(position 0)
-    foreach(include IN LISTS includes)
-      string(APPEND content "\nstatic const char resource_${position}[] =\n"
-        "#include \"${include}.inc\"\n    ;\n")
-      math(EXPR position "${position} + 1")
-    endforeach()
-    foreach(position IN LISTS order)
-      list(GET paths ${position} path)
-      _cquote_resource_c_string("${path}" literal)
-      string(APPEND index "    {\"${literal}\", resource_${position}, sizeof resource_${position} - 1},\n")
-    endforeach()
+  # With a depfile the run names what it read, folders included: a file
+  # added to a folder or removed from one runs it again. CMake takes a
+  # depfile from Ninja and the Makefile generators, and from the others
+  # from CMake 3.21; before that the folders are globbed at each build.
+  set(depends "${program_file}" ${probe} ${arg_DEPENDS})
+  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21)
+    list(APPEND options --depfile "${depfile}")
+    set(depfile_option DEPFILE "${depfile}")
   else()
-    set(source "${folder}/${name}_data.cpp")
-    # A constexpr function binds the literals to a reference: nothing is an
-    # array initialized from them, and the index is constant data.
-    set(content "// The resources of ${name} and their index: made by cquote_add_resources.
-#include <cstddef>
-#include <cstring>
-
-#include \"${name}.h\"
-
-namespace {
-
-struct literal {
-    const char* data;
-    std::size_t size;
-};
-
-template <std::size_t n> constexpr literal bytes_of(const char (&text)[n]) {
-    return literal{text, n - 1};
-}
-")
-    set(index "}  // namespace\n\nconst ${ns}_resource ${ns}_resources[] = {\n")
-    set(position 0)
-    foreach(include IN LISTS includes)
-      string(APPEND content "\nconstexpr literal resource_${position} = bytes_of(\n"
-        "#include \"${include}.inc\"\n);\n")
-      math(EXPR position "${position} + 1")
+    set(depfile_option "")
+    set(built_code "${inputs_code}")
+    set(built_code_chunk "")
+    set(built_code_count 0)
+    foreach(walked IN LISTS folders)
+      _cquote_resources_bracket("${walked}" walked decode)
+      file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS "${walked}/*")
+      _cquote_resources_bracket("${found}" found)
+      foreach(file IN LISTS found)
+        _cquote_resources_bracket("${file}" file decode)
+        _cquote_resources_argument("${file}" argument)
+        _cquote_resources_collect(built_code argument)
+      endforeach()
     endforeach()
-    foreach(position IN LISTS order)
-      list(GET paths ${position} path)
-      _cquote_resource_c_string("${path}" literal)
-      string(APPEND index "    {\"${literal}\", resource_${position}.data, resource_${position}.size},\n")
-    endforeach()
+    _cquote_resources_flush(built_code)
   endif()
-  if(count EQUAL 0)
-    # C has no empty array: one entry that the count leaves out.
-    string(APPEND index "    {NULL, NULL, 0},\n")
-  endif()
-  string(APPEND content "\n${index}};\n\nconst size_t ${ns}_resource_count = ${count};\n")
-  string(REPLACE "@NS@" "${ns}" find "${find}")
-  string(APPEND content "${find}")
-  _cquote_resource_write("${source}" "${content}")
+  list(APPEND options --output-dir "${folder}" --)
 
-  add_library("${name}" STATIC "${source}")
-  target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}/include>")
+  # Each name is an argument of its own, whatever it holds. The header is
+  # the first output: the one the depfile names, which cquote-embed writes
+  # last at each run.
+  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
+  _cquote_resources_code(program code)
+  _cquote_resources_code(options code)
+  string(APPEND code "${inputs_code}")
+  _cquote_resources_code(folders code)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    # The Makefile generators of CMake 3.25 add a depfile's names to those
+    # they hold from earlier runs, so that a removed file would run the
+    # rule at every build: the run makes them read the depfiles afresh.
+    set(forget "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/compiler_depend.internal")
+    _cquote_resources_bracket("${forget}" forget)
+    set(forget COMMAND "${CMAKE_COMMAND}" -E rm -f "${forget}")
+    _cquote_resources_code(forget code)
+  endif()
+  string(APPEND code " DEPENDS")
+  _cquote_resources_code(depends code)
+  string(APPEND code "${built_code}")
+  _cquote_resources_code(depfile_option code)
+  string(APPEND code " COMMENT [==[Writing the resource library ${name}]==] VERBATIM)")
+  cmake_language(EVAL CODE "${code}")
+
+  add_library("${name}" STATIC)
+  target_sources("${name}" PRIVATE "${source}" "${header}")
+  target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
   if(DEFINED CMAKE_INSTALL_INCLUDEDIR)
     set(include_destination "${CMAKE_INSTALL_INCLUDEDIR}")
   else()
     set(include_destination include)
   endif()
   target_include_directories("${name}" INTERFACE "$<INSTALL_INTERFACE:${include_destination}>")
-  set_target_properties("${name}" PROPERTIES PUBLIC_HEADER "${folder}/include/${name}.h")
-  if(language STREQUAL "CXX")
-    target_compile_features("${name}" PRIVATE cxx_std_11)
+  if(NOT per_config)
+    set_target_properties("${name}" PROPERTIES PUBLIC_HEADER "${header}")
   endif()
-  # cquote copies "?" unchanged, and the strict ISO modes before C++17
-  # (-std=c11, -std=c++14...) replace trigraphs in the literals: the unit is
-  # compiled in the GNU mode of the project's standard, which keeps them.
-  set_target_properties("${name}" PROPERTIES ${language}_EXTENSIONS ON)
-  # The literals hold what the files hold: NUL bytes, bytes that are not
-  # UTF-8, lines longer than the least a compiler must accept. Warnings of
-  # that speak of the files, not of code, and GCC has no switch for the
-  # NUL bytes but -w.
-  set(gnu "$<COMPILE_LANG_AND_ID:${language},GNU>")
-  set(clang "$<COMPILE_LANG_AND_ID:${language},Clang,AppleClang>")
-  set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS
-    "$<${gnu}:-w>;$<${clang}:-Wno-null-character>;$<${clang}:-Wno-invalid-source-encoding>;$<${clang}:-Wno-overlength-strings>")
-  if(literal_inputs)
-    cquote_add_literals("${name}" PRIVATE ${literal_inputs})
+  if(arg_DEPENDS)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
+      CALL _cquote_resources_check_depends [==[${call}]==] ${arg_DEPENDS})")
   endif()
+  # Plugins and shared libraries link it; each binary keeps its own.
+  set_target_properties("${name}" PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+
+  # The unit's dialect comes after the project's flags: a GNU mode, which
+  # reads no trigraphs, whatever -std CMAKE_<LANG>_FLAGS holds. The unit's
+  # strings hold what the files hold: a warning about their length or a
+  # "??" speaks of the content, not of code.
+  if(CMAKE_${language}_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC" OR
+     CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
+    set(unit_options /Zc:trigraphs-)
+  elseif(CMAKE_${language}_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")
+    if(language STREQUAL "C")
+      set(unit_options -std=gnu11)
+    else()
+      set(unit_options -std=gnu++11)
+    endif()
+    list(APPEND unit_options -Wno-trigraphs -Wno-overlength-strings)
+  else()
+    set(unit_options "")
+  endif()
+  set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${unit_options}")
 endfunction()
 
 cmake_policy(POP)

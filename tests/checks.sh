@@ -76,3 +76,17 @@ expect() {
     fi
     [ "$ok" = 1 ] && pass
 }
+
+# cmake_generators single|multi: sets generators to the CMake generators to
+# build with here: Unix Makefiles, and Ninja (with "multi", Ninja
+# Multi-Config too) when ninja is installed, else a skip says so.
+cmake_generators() {
+    generators=("Unix Makefiles")
+    if ! command -v ninja >/dev/null; then
+        skip "ninja is not installed"
+    elif [ "$1" = multi ]; then
+        generators+=(Ninja "Ninja Multi-Config")
+    else
+        generators+=(Ninja)
+    fi
+}

@@ -7,9 +7,10 @@
 # inputs, files generated in another folder, a call from another folder,
 # PUBLIC and INTERFACE, an installed library whose header includes a
 # generated file, a dependency that finds the package while cquote is in the
-# tree), Ninja Multi-Config, MinGW cross builds that convert with this
-# machine's cquote, packages built for another machine, a conversion that
-# fails after writing part of its include file, the configure errors,
+# tree, a name that Make and Ninja read specially), Ninja Multi-Config, MinGW
+# cross builds that convert with this machine's cquote-embed (and refuse one
+# that reads in text mode), packages built for another machine, a conversion
+# that fails after writing part of its include file, the configure errors,
 # the Make example with a spaced file name and one that begins with a dash,
 # and the Meson example. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel; each
@@ -121,7 +122,7 @@ step "cmake --install" "$cmake" --install "$build_dir" --prefix "$prefix" || {
     exit 1
 }
 package_dir=$(dirname "$(find "$prefix" -name cquoteConfig.cmake | head -n 1)")
-for installed in "$prefix/bin/cquote" "$prefix/share/man/man1/cquote.1" \
+for installed in "$prefix/bin/cquote" "$prefix/bin/cquote-embed" "$prefix/share/man/man1/cquote.1" \
     "$package_dir/cquoteConfig.cmake" "$package_dir/cquoteConfigVersion.cmake" \
     "$package_dir/cquoteTargets.cmake" "$package_dir/cquoteLiterals.cmake"; do
     if [ -f "$installed" ]; then pass; else fail "not installed: ${installed#"$prefix"/}"; fi
@@ -208,7 +209,7 @@ consumer() {
             "$(cd "$top" && find . -path ./build -prune -o -print | sort | comm -13 <(echo "$listing") -)"
     fi
     # A change of every file, and of the input of the generated ones.
-    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" \
+    change "$src/text/poem.txt" "$top/shared/x.txt" "$src/text/made.in" "$src/text/50% off: \$(notes)#.txt" \
         "$src/assets/poem.txt" "$src/lib/greeting.txt" "$src/lib/notice.txt"
     step "rebuild" "$cmake" --build "$bin" --parallel 16 || return
     check_consumer "$top" "$bin" "after a change"
@@ -239,6 +240,8 @@ app              project/text/poem.txt
 app_test         project/text/poem.txt
 app_2            project/text/poem.txt
 app_3            project/text/poem.txt
+odd_name         project/text/50% off: $(notes)#.txt
+odd_name_2       project/text/50% off: $(notes)#.txt
 absolute         project/text/poem.txt
 generated        project/text/made.in
 generated_here   project/text/made.in
@@ -287,11 +290,12 @@ if [ -e "$marker" ] && [ \$# = 2 ]; then
     "$prefix/bin/cquote" "\$1" | head -n 1 >"\$2"
     exit 1
 fi
-exec "$prefix/bin/cquote" "\$@"
+exec "$prefix/bin/cquote-embed" "\$@"
 SH
     chmod +x "$wrapper"
-    touch "$marker"
+    # The configure step's probe conversion succeeds.
     step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCQUOTE_EXECUTABLE="$wrapper" || return
+    touch "$marker"
     local round
     for round in "from clean" "after a change"; do
         if "$cmake" --build "$bin" >"$log" 2>&1; then
@@ -381,6 +385,13 @@ cross_tree() {
     fake_windows_program "$work/$row-windows.exe"
     cp "$prefix/bin/cquote" "$work/$row-not-executable"
     chmod a-x "$work/$row-not-executable"
+    # A converter that reads as Windows text mode does: the probe sees it.
+    cat >"$work/$row-text-mode" <<SH
+#!/bin/sh
+[ "\$1" = --help ] && exec "$prefix/bin/cquote-embed" --help
+tr -d '\r' <"\$1" | "$prefix/bin/cquote" >"\$2"
+SH
+    chmod +x "$work/$row-text-mode"
     while read -r value text; do
         fails_naming "CQUOTE_EXECUTABLE=$value" "CQUOTE_EXECUTABLE=$value: $text" \
             "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$value"
@@ -391,7 +402,8 @@ $work/$row-text $work/$row-text does not run on this machine
 $work/$row-not-executable $work/$row-not-executable does not run on this machine
 $work/$row-windows.exe $work/$row-windows.exe is a Windows program
 $(type -P true) $(type -P true) is not cquote
-cquote::cquote no program of that name on PATH
+$work/$row-text-mode $work/$row-text-mode converted a probe of CR LF, CR and 0x1A bytes wrongly
+cquote::cquote no program of that name in the folders find_program searches
 TABLE
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"
     fails_naming "no cquote for this machine" CQUOTE_EXECUTABLE \
@@ -425,8 +437,7 @@ foreign_package() {
 errors() {
     local src=$work/$row-src bin=$work/$row-build label text code
     mkdir -p "$src/text" "$src/gen" "$work/$row-a" "$work/$row-b"
-    touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt" \
-        "$src/a#b.txt" "$src/c\\d.txt" "$src/e;f.txt"
+    touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt"
     cat >"$src/CMakeLists.txt" <<'PROJECT'
 cmake_minimum_required(VERSION 3.21)
 project(cquote_errors LANGUAGES C)
@@ -454,9 +465,6 @@ two files of one include name|$work/$row-a/notes.txt and $work/$row-b/notes.txt|
 an imported library|cquote_add_literals(imported ...): imported is an IMPORTED target|cquote_add_literals(imported text/poem.txt)
 an imported INTERFACE library|cquote_add_literals(imported_interface ...): imported_interface is an IMPORTED target|cquote_add_literals(imported_interface text/poem.txt)
 a custom target|cquote_add_literals(custom ...): custom is a UTILITY target, which compiles nothing|cquote_add_literals(custom text/poem.txt)
-a # in a name|cquote_add_literals(print_poem ...): a#b.txt: CMake cannot take a file name that holds "#"|cquote_add_literals(print_poem "a#b.txt")
-a backslash in a name|cquote_add_literals(print_poem ...): c\\d.txt: CMake cannot take a file name that holds "\\"|cquote_add_literals(print_poem [[c\\d.txt]])
-a ; in a name|cquote_add_literals(print_poem ...): e;f.txt: CMake cannot take a file name that holds ";"|cquote_add_literals(print_poem "e;f.txt")
 a folder|cquote_add_literals(print_poem ...): text: $src/text is a folder|cquote_add_literals(print_poem text)
 another folder's file, its target unknown|DEPENDS <that target>|cquote_add_literals(print_poem "\${CMAKE_BINARY_DIR}/gen/made.txt")
 TABLE

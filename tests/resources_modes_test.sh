@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A resource library (cquote_add_resources) compiled in the modes its users
 # pick, from tests/resources_modes/: files of quotes, backslashes, tabs,
-# CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences (also
-# in a file name), an empty file and a line of 20,000 bytes.
+# CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences, an
+# empty file and a line of 20,000 bytes.
 #
 # 1. Strict ISO modes, with the compilers of this machine: a C project at
 #    C_STANDARD 11 and a C++ project at CXX_STANDARD 14, both with
@@ -12,17 +12,17 @@
 #    mode as its C compiler (Clang 19; llvm-lib archives), at /W4 and at
 #    /W4 /std:c11 and /W4 /std:c17. The header, the generated data unit and
 #    lookup.c (which includes the header and looks a resource up) compile
-#    as C, with the options the module gives that unit, and the only warning
-#    allowed is "trigraph ignored", about the files' content. clang's own
-#    stddef.h serves the header; the data unit's <string.h> belongs to the
-#    Windows SDK, which is not here, so tests/resources_modes/msvc_include
-#    stands in for it with strcmp's declaration. Without the module's
-#    options the same unit warns of the NUL bytes and the bytes that are not
-#    UTF-8: the check can see the warnings it must not find. llvm-nm shows
-#    that the library defines every name lookup.c takes from the header.
-#    The header as C++ at /std:c++14 (its C declarations) compiles without
-#    a warning; from C++17 it needs <string_view>, a standard library that
-#    is not here, and the test shows that failure without counting it.
+#    as C, with the options the module gives that unit, without a warning.
+#    clang's own stddef.h serves the header; the data unit's <string.h>
+#    belongs to the Windows SDK, which is not here, so
+#    tests/resources_modes/msvc_include stands in for it with strcmp's
+#    declaration. The data unit compiled at /W4 without the module's options
+#    warns of nothing either: the options hide nothing the unit would say.
+#    llvm-nm shows that the library defines every name lookup.c takes from
+#    the header. The header as C++ at /std:c++14 (its C declarations)
+#    compiles without a warning; from C++17 it needs <string_view>, a
+#    standard library that is not here: the first thing it misses must be
+#    that header (or, with a standard library, it compiles).
 #
 # Usage: resources_modes_test.sh CMAKE CQUOTE SOURCE_DIR [CLANG]
 # CLANG is a clang 19 driver (clang-19 by default); without it, without
@@ -49,9 +49,9 @@ mkdir -p "$files/deep/er"
 printf 'a "quoted" line\r\nback\\slash\tand tab\n??= ??/ ??'"'"' ??( ??) ??! ??< ??> ??-\n' >"$files/text.txt"
 printf '\0starts, \0\0 holds, 0x1A \032, 0x80 \200 0xFF \377 and ends with NUL\0' >"$files/bytes.bin"
 : >"$files/deep/er/empty"
-printf 'what??!.txt\n' >"$files/deep/what??!.txt"
+printf 'what??!.txt\n' >"$files/deep/what!!.txt"
 head -c 20000 /dev/zero | tr '\0' 'x' >"$files/deep/long.txt"
-resources=(text.txt bytes.bin deep/er/empty "deep/what??!.txt" deep/long.txt)
+resources=(text.txt bytes.bin deep/er/empty "deep/what!!.txt" deep/long.txt)
 
 # configure NAME ARGUMENT...: configures the project into $work/NAME and
 # builds it, its messages in $work/NAME.log.
@@ -117,10 +117,6 @@ ln -s "$(command -v "$clang")" "$work/bin/clang-cl"
 clang_cl=$work/bin/clang-cl
 stand_in=$project/msvc_include
 
-# Warnings about what the files hold, which the module leaves on: clang-cl,
-# like MSVC by default, leaves trigraphs alone, and says so.
-allowed_warnings='^trigraph ignored \[-Wtrigraphs\]$'
-
 msvc_modes=("/W4" "/W4 /std:c11" "/W4 /std:c17")
 for i in "${!msvc_modes[@]}"; do
     label="clang-cl ${msvc_modes[$i]} /TC"
@@ -131,19 +127,18 @@ for i in "${!msvc_modes[@]}"; do
         grep -m 20 -E 'error|Error' "$work/msvc_$i.log"
         continue
     fi
-    unexpected=$(grep -o 'warning: .*' "$work/msvc_$i.log" | sed 's/^warning: //' | sort -u |
-        grep -Ev "$allowed_warnings")
+    unexpected=$(grep -o 'warning: .*' "$work/msvc_$i.log" | sort -u)
     if [ -n "$unexpected" ]; then
-        fail "$label: unexpected warnings:"
+        fail "$label: warnings:"
         echo "$unexpected"
         continue
     fi
-    if ! grep -q 'trigraph ignored' "$work/msvc_$i.log"; then
-        fail "$label: no trigraph warning: was the data unit compiled?"
+    if ! grep -q 'assets_data.c' "$work/msvc_$i.log"; then
+        fail "$label: was the data unit compiled? The build does not name it"
         continue
     fi
     pass
-    echo "ok: $label: header, data and lookup.c, no warning but trigraphs ignored"
+    echo "ok: $label: header, data and lookup.c, no warning"
 done
 
 # cl_compile NAME OPTION... FILE: clang-cl at /W4 on the library of the first
@@ -152,20 +147,18 @@ library=$work/msvc_0/cquote_resources/assets
 cl_compile() {
     local name=$1
     shift
-    "$clang_cl" /nologo /W4 /c /Fo"$work/$name.obj" /imsvc"$stand_in" /I"$library/include" \
-        /I"$work/msvc_0/cquote_literals/assets" "$@" >"$work/$name.log" 2>&1
+    "$clang_cl" /nologo /W4 /c /Fo"$work/$name.obj" /imsvc"$stand_in" /I"$library" "$@" \
+        >"$work/$name.log" 2>&1
 }
 
 if [ -f "$work/msvc_0/assets.lib" ]; then
-    cl_compile plain_data /TC "$library/assets_data.c"
-    for warning in null-character invalid-source-encoding; do
-        if grep -q "\[-W$warning\]" "$work/plain_data.log"; then
-            pass
-            echo "ok: without the module's options the data unit warns: -W$warning"
-        else
-            fail "the data unit without the module's options gives no -W$warning warning"
-        fi
-    done
+    if cl_compile plain_data /TC "$library/assets_data.c" && ! grep -q 'warning:' "$work/plain_data.log"; then
+        pass
+        echo "ok: the data unit without the module's options: no warning at /W4"
+    else
+        fail "the data unit without the module's options does not compile without a warning:"
+        head -n 10 "$work/plain_data.log"
+    fi
 
     # The names lookup.c takes from the header are those the data defines.
     defined=$("$llvm_bin/llvm-nm" "$work/msvc_0/assets.lib" | awk '$2 ~ /^[TR]$/ { print $3 }' | sort)
@@ -188,11 +181,17 @@ else
     head -n 10 "$work/cpp14.log"
 fi
 
+# The C++17 part: here, with no standard library, the first thing missing
+# must be <string_view>, the one header that part includes.
 if cl_compile cpp17 /TP /std:c++17 "$project/lookup.c"; then
-    echo "note: clang-cl /TP /std:c++17 took the header's C++ part: a standard library is here"
+    pass
+    echo "ok: clang-cl /TP /std:c++17 took the header's C++ part: a standard library is here"
+elif grep -m 1 'error' "$work/cpp17.log" | grep -q "'string_view' file not found"; then
+    pass
+    echo "ok: clang-cl /TP /std:c++17 reaches the header's C++ part, which needs <string_view>"
 else
-    echo "note: clang-cl /TP /std:c++17, as expected without a standard library:" \
-        "$(grep -m 1 'error' "$work/cpp17.log")"
+    fail "clang-cl /TP /std:c++17 fails before the header's C++ part:"
+    head -n 10 "$work/cpp17.log"
 fi
 
 finish

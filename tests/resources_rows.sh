@@ -2,8 +2,9 @@
 # other rows are done: the resources example, tests/resources_consumer as a
 # C, a C++ and a mixed project, with the package and with the tree (nested
 # folders, a generated input, a file added to a folder, the C and C++
-# interfaces, the NUL at the end, two libraries of their own namespace and
-# prefix in one program, no start-up code, a change that rebuilds one unit,
+# interfaces, folder() of a name, of a name with a "/" at its end and of "",
+# the NUL at the end, two libraries of their own namespace and prefix in one
+# program, no start-up code, a change that rewrites and recompiles one library,
 # installing the libraries and using them from another project), configure
 # errors, and a MinGW-w64 cross build whose programs run under Wine.
 #
@@ -84,13 +85,14 @@ expected_listing() {
 # The paths that find must not find, and the folders that folder() gives.
 resource_misses=("" www www/ www/public www/public/ www/public/index.htm www/public/index.html/
     public/index.html /www/public/index.html www/public//index.html bytes/ nul.bin)
-# folder NAME|the paths it gives, separated by spaces
+# folder NAME|the paths it gives, separated by spaces ("all" for every one)
 resource_folders=(
     "www/public/a|www/public/a/b www/public/a/c.txt"
+    "www/public/a/|www/public/a/b www/public/a/c.txt"
     "www/public/js/app|www/public/js/app/main.js www/public/js/app/util/tidy.js"
     "www/public/a/b|"
-    "www/public/|"
-    "|"
+    "www/public/a/b/|"
+    "|all"
     "www/made.txt|"
 )
 
@@ -138,6 +140,7 @@ check_resources() {
         for case in "${resource_folders[@]}"; do
             name=${case%%|*}
             want=${case#*|}
+            [ "$want" = all ] && want=$(expected_listing "$top" web | sed 's/ [0-9]*$//' | tr '\n' ' ' | sed 's/ $//')
             if [ "$("${runner[@]}" "$bin/$program" web folder "$name" 2>"$log" | tr -d '\r' | tr '\n' ' ')" = "${want:+$want }" ]; then
                 pass
             else
@@ -177,18 +180,18 @@ resources_consumer() {
     fi
     if command -v readelf >/dev/null; then no_start_up_code "$bin"; else skip "no readelf"; fi
 
-    # One file changes: it alone is converted, and only its library's unit
-    # is compiled again.
+    # One file changes: its library alone is written, once, and of the
+    # libraries' units only its own is compiled again.
     change "$src/public/css/site.css"
     step "rebuild after a change" "$cmake" --build "$bin" || return
-    converted=$(grep -c "Converting" "$log")
-    built=$(grep -E "Building (C|CXX) object" "$log")
-    if [ "$converted" = 1 ] && grep -q "Converting public/css/site.css" "$log" &&
+    written=$(grep -c "Writing the resource library" "$log")
+    built=$(grep -E "Building (C|CXX) object .*_data\.c" "$log")
+    if [ "$written" = 1 ] && grep -q "Writing the resource library site" "$log" &&
         [ "$(echo "$built" | grep -c .)" = 1 ] && echo "$built" | grep -q "site_data"; then
         pass
     else
-        fail "a change of site.css converted or compiled more than it:" \
-            "$(grep -E "Converting|Building" "$log")"
+        fail "a change of site.css wrote or compiled more than its library:" \
+            "$(grep -E "Writing|Building" "$log")"
     fi
     # A file added to a folder, and a change of a generated file's input,
     # with no re-configure by hand.
@@ -215,17 +218,17 @@ resources_consumer() {
 
 # --- Configure errors ---------------------------------------------------------------
 resource_errors() {
-    local src=$work/$row-src out=$work/$row-out number=0 case call text
+    local src=$work/$row-src out=$work/$row-out number=0 case call text first second
     mkdir -p "$src/assets" "$out/a" "$out/b/deep/a"
     touch "$src/main.c" "$out/a/notes.txt" "$out/b/notes.txt" "$out/b/deep/a/notes.txt"
     # call|the text its message must hold
     local cases=(
-        "FILES \"$out/a/notes.txt\" \"$out/b/notes.txt\"|$out/a/notes.txt and $out/b/notes.txt have the same path, notes.txt"
-        "PREFIX p FILES \"$out/a/notes.txt\" DIRECTORIES \"$out/b\"|$out/a/notes.txt and $out/b/deep/a/notes.txt have the same path, p/notes.txt"
         "DIRECTORIES missing|DIRECTORIES $src/missing: no such folder"
         "NAMESPACE 9lives DIRECTORIES assets|NAMESPACE 9lives is not a C identifier"
         "PREFIX /abs DIRECTORIES assets|PREFIX \"/abs\""
+        "PREFIX ../up DIRECTORIES assets|PREFIX \"../up\" holds a folder named"
         "NAMESPACE x|give FILES, DIRECTORIES or both"
+        "FILES missing.txt|FILES missing.txt: no such file"
     )
     for case in "${cases[@]}"; do
         call=${case%%|*}
@@ -235,6 +238,24 @@ resource_errors() {
             "find_package(cquote REQUIRED)" "cquote_add_resources(res $call)" >"$src/CMakeLists.txt"
         fails_naming "cquote_add_resources(res $call)" "cquote_add_resources(res ...): $text" \
             "$cmake" -S "$src" -B "$work/$row-build$number" -DCMAKE_PREFIX_PATH="$prefix"
+    done
+    # Two files of one path: the build stops, naming both.
+    # call|the files its message must name
+    cases=(
+        "FILES \"$out/a/notes.txt\" \"$out/b/notes.txt\"|$out/a/notes.txt|$out/b/notes.txt"
+        "PREFIX p FILES \"$out/a/notes.txt\" DIRECTORIES \"$out/b\"|$out/a/notes.txt|$out/b/deep/a/notes.txt"
+    )
+    for case in "${cases[@]}"; do
+        IFS='|' read -r call first second <<<"$case"
+        number=$((number + 1))
+        printf 'cmake_minimum_required(VERSION 3.21)\nproject(cquote_resource_errors LANGUAGES C)\n%s\n%s\n' \
+            "find_package(cquote REQUIRED)" "cquote_add_resources(res $call)" >"$src/CMakeLists.txt"
+        step "configure cquote_add_resources(res $call)" "$cmake" -S "$src" \
+            -B "$work/$row-build$number" -DCMAKE_PREFIX_PATH="$prefix" || continue
+        fails_naming "build cquote_add_resources(res $call)" "$first" \
+            "$cmake" --build "$work/$row-build$number"
+        fails_naming "build cquote_add_resources(res $call)" "$second" \
+            "$cmake" --build "$work/$row-build$number"
     done
 }
 
