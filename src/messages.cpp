@@ -9,10 +9,11 @@ namespace {
 // How many bytes from `at` make one character that a terminal shows as it
 // is: printable ASCII, or a valid UTF-8 sequence (no overlong form, no
 // surrogate, nothing above U+10FFFF) for a character other than a C1 control
-// (U+0080 to U+009F) or the line and paragraph separators (U+2028, U+2029).
-// 0 when the byte at `at` is to be escaped. This is coreutils' choice in a
-// UTF-8 locale, but for code points that the C library calls unprintable
-// only because they are unassigned.
+// (U+0080 to U+009F), the line and paragraph separators (U+2028, U+2029) or
+// a noncharacter (U+FDD0 to U+FDEF, and the last two of each plane). 0 when
+// the byte at `at` is to be escaped. This is coreutils' choice in a UTF-8
+// locale, but for code points that the C library calls unprintable only
+// because they are not assigned yet.
 std::size_t shown_length(std::string_view name, std::size_t at) {
     const auto byte = [&](std::size_t i) {
         return at + i < name.size() ? static_cast<unsigned char>(name[at + i]) : 0U;
@@ -43,7 +44,8 @@ std::size_t shown_length(std::string_view name, std::size_t at) {
     }
     const std::size_t shortest = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     const bool valid = shortest == length && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    const bool shown = code > 0x9F && code != 0x2028 && code != 0x2029;
+    const bool noncharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFEU) == 0xFFFE;
+    const bool shown = code > 0x9F && code != 0x2028 && code != 0x2029 && !noncharacter;
     return valid && shown ? length : 0;
 }
 
