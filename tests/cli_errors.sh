@@ -117,6 +117,26 @@ else
     terminal=$(sed -n "s/^$name: \(.*\): Input\/output error\$/\1/p" err)
     expect "read error and full output" 1 "" \
         "$name: $terminal: Input/output error$eol$name: halfway.out: File too large$eol"
+
+    # The same with standard output: the message about the input must not
+    # take the output's last write, and with it its reason. Standard output
+    # a file that fills, then a pipe whose reader has gone once it has read
+    # what was written before the hang-up (SIGPIPE ignored).
+    rm -f halfway.out
+    python3 "$hang_up" halfway halfway.out 1024 \
+        bash -c 'ulimit -f 1; trap "" XFSZ; exec "$@" >halfway.out' - "$program" TERMINAL >out 2>err
+    status=$?
+    terminal=$(sed -n "s/^$name: \(.*\): Input\/output error\$/\1/p" err)
+    expect "read error and full standard output" 1 "" \
+        "$name: $terminal: Input/output error$eol$name: standard output: File too large$eol"
+    rm -f halfway.out
+    python3 "$hang_up" halfway halfway.out 1024 bash -c 'set -o pipefail; trap "" PIPE
+        "$@" | { head -c 1024 >halfway.part; exec <&-; mv halfway.part halfway.out; }' \
+        - "$program" TERMINAL >out 2>err
+    status=$?
+    terminal=$(sed -n "s/^$name: \(.*\): Input\/output error\$/\1/p" err)
+    expect "read error and standard output a pipe without a reader" 1 "" \
+        "$name: $terminal: Input/output error$eol$name: standard output: Broken pipe$eol"
 fi
 
 
