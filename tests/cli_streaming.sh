@@ -50,4 +50,73 @@ else
 fi
 
 
+# --- One write a run ------------------------------------------------------------
+# Reading a regular file never waits, so nothing is passed on before a read:
+# a conversion whose output fits in one write (up to 64 KiB) makes one, to a
+# named output or to standard output, as cat does. So runs that append to one
+# file at once leave whole literals, each run's output in one piece. (The
+# Windows build passes its output on before each read, as before, and its
+# text mode writes 2 KiB at a time.)
+printf 'alpha "one"\n\tbeta\n\ngamma' >piece
+head -c 54000 /dev/zero | tr '\0' 'q' | fold -w 50 >sixty # 59 KiB out
+if [ "$windows" = 1 ]; then
+    skip "one write a run: Windows' text mode writes in pieces"
+else
+    "$program" piece piece.expected
+    for ((i = 0; i < 500; i++)); do cat piece.expected; done >all.expected
+    : >all
+    (
+        ulimit -f 1024
+        for ((round = 0; round < 10; round++)); do
+            for ((i = 0; i < 50; i++)); do "$program" piece >>all & done
+            wait
+        done
+    )
+    check "50 runs at once appending to one file, 10 times: each run's output whole" \
+        cmp -s all all.expected
+fi
+if [ "${#launcher[@]}" -gt 0 ] || ! command -v strace >/dev/null ||
+    ! strace -o /dev/null true 2>/dev/null; then
+    skip "one write a run, read in page-aligned blocks: strace cannot trace the program here"
+else
+    # (LeakSanitizer cannot run under a tracer.)
+    traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -o trace)
+    # writes_to FD: the number of write calls to descriptor FD in the trace.
+    writes_to() { grep -cE "^writev?\($1," trace; }
+    for input in piece sixty; do
+        "${traced[@]}" -e trace=write,writev "$program" "$input" "$input.out" 2>err
+        check "one write a run: $input to a named output" test "$(writes_to 4)" = 1
+        "${traced[@]}" -e trace=write,writev "$program" "$input" >"$input.out" 2>err
+        check "one write a run: $input to standard output" test "$(writes_to 1)" = 1
+        "${traced[@]}" -e trace=write,writev "$program" <"$input" >"$input.out" 2>err
+        check "one write a run: $input from standard input" test "$(writes_to 1)" = 1
+    done
+
+    # After the one-byte read-ahead, a regular file is read in whole blocks
+    # that start on page boundaries, where the kernel's copy is fastest (the
+    # last block may be short, and the read that finds the end starts where
+    # the file ends). misaligned FD NAME: how many reads of descriptor FD,
+    # after the first, start off a page boundary, or "none" when the trace
+    # has fewer than three reads of it; NAME is the file it is open on,
+    # opened after the sanitizers' own files have been read and closed.
+    misaligned() {
+        awk -v fd="$1" -v name="\"$2\"" '
+            $0 ~ "^openat\\(.*" name ".* = " fd "$" { open = 1 }
+            fd == 0 { open = 1 }
+            open && index($0, "read(" fd ",") == 1 {
+                got = $NF + 0
+                if (reads > 0 && got > 0 && offset % 4096 != 0) bad++
+                offset += got
+                reads++
+            }
+            open && index($0, "close(" fd ")") == 1 { open = 0 }
+            END { print reads < 3 ? "none" : bad + 0 }' trace
+    }
+    head -c 1000001 /dev/zero | tr '\0' 'y' | fold -w 99 >pages
+    "${traced[@]}" -e trace=openat,read,close "$program" pages pages.out 2>err
+    check "a named input read in page-aligned blocks" test "$(misaligned 3 pages)" = 0
+    "${traced[@]}" -e trace=openat,read,close "$program" <pages >pages.out 2>err
+    check "standard input read in page-aligned blocks" test "$(misaligned 0 pages)" = 0
+fi
+
 finish
