@@ -8,6 +8,7 @@
 # lines VAR assigns VAR by name, which shellcheck does not see.
 # shellcheck disable=SC2034 # the variables are used by the sourcing scripts
 tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/checks.sh
 . "$tests/checks.sh"
 
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

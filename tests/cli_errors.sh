@@ -5,7 +5,9 @@
 # it, and files left as they were.
 #
 # Usage: cli_errors.sh PROGRAM [LAUNCHER...]
-# shellcheck disable=SC2154 # lines VAR assigns VAR by name
+# lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
+# checker does not see.
+# shellcheck disable=SC2154,SC2034
 set -u
 # shellcheck source=tests/cli_common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
