@@ -83,42 +83,43 @@ if [ "${#launcher[@]}" -gt 0 ] || ! command -v strace >/dev/null ||
 else
     # (LeakSanitizer cannot run under a tracer.)
     traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -o trace)
-    # writes_to FD: the number of write calls to descriptor FD in the trace.
-    writes_to() { grep -cE "^writev?\($1," trace; }
+    # writes: the number of write calls in the trace, but for messages.
+    writes() { grep -E '^writev?\(' trace | grep -cvE '^writev?\(2,'; }
     for input in piece sixty; do
         "${traced[@]}" -e trace=write,writev "$program" "$input" "$input.out" 2>err
-        check "one write a run: $input to a named output" test "$(writes_to 4)" = 1
+        check "one write a run: $input to a named output" test "$(writes)" = 1
         "${traced[@]}" -e trace=write,writev "$program" "$input" >"$input.out" 2>err
-        check "one write a run: $input to standard output" test "$(writes_to 1)" = 1
+        check "one write a run: $input to standard output" test "$(writes)" = 1
         "${traced[@]}" -e trace=write,writev "$program" <"$input" >"$input.out" 2>err
-        check "one write a run: $input from standard input" test "$(writes_to 1)" = 1
+        check "one write a run: $input from standard input" test "$(writes)" = 1
     done
 
     # After the one-byte read-ahead, a regular file is read in whole blocks
     # that start on page boundaries, where the kernel's copy is fastest (the
     # last block may be short, and the read that finds the end starts where
-    # the file ends). misaligned FD NAME: how many reads of descriptor FD,
-    # after the first, start off a page boundary, or "none" when the trace
-    # has fewer than three reads of it; NAME is the file it is open on,
-    # opened after the sanitizers' own files have been read and closed.
+    # the file ends). misaligned NAME: how many reads of the file NAME (of
+    # standard input, when NAME is -), after the first, start off a page
+    # boundary, or "none" when the trace has fewer than three reads of it;
+    # a named file is followed from its opening to its closing, since the
+    # sanitizers read files of their own before.
     misaligned() {
-        awk -v fd="$1" -v name="\"$2\"" '
-            $0 ~ "^openat\\(.*" name ".* = " fd "$" { open = 1 }
-            fd == 0 { open = 1 }
-            open && index($0, "read(" fd ",") == 1 {
+        awk -v name="\"$1\"" '
+            name == "\"-\"" && fd == "" { fd = 0 }
+            index($0, "openat(") == 1 && index($0, name) && $NF ~ /^[0-9]+$/ { fd = $NF }
+            fd != "" && index($0, "read(" fd ",") == 1 {
                 got = $NF + 0
                 if (reads > 0 && got > 0 && offset % 4096 != 0) bad++
                 offset += got
                 reads++
             }
-            open && index($0, "close(" fd ")") == 1 { open = 0 }
+            fd != "" && index($0, "close(" fd ")") == 1 { fd = "" }
             END { print reads < 3 ? "none" : bad + 0 }' trace
     }
     head -c 1000001 /dev/zero | tr '\0' 'y' | fold -w 99 >pages
     "${traced[@]}" -e trace=openat,read,close "$program" pages pages.out 2>err
-    check "a named input read in page-aligned blocks" test "$(misaligned 3 pages)" = 0
+    check "a named input read in page-aligned blocks" test "$(misaligned pages)" = 0
     "${traced[@]}" -e trace=openat,read,close "$program" <pages >pages.out 2>err
-    check "standard input read in page-aligned blocks" test "$(misaligned 0 pages)" = 0
+    check "standard input read in page-aligned blocks" test "$(misaligned -)" = 0
 fi
 
 finish
