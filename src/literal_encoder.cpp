@@ -182,6 +182,5 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     std::array<char, stack_workspace_size>
         workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     int write_error = 0;
-    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error,
-                  true);
+    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error, true);
 }

@@ -77,7 +77,7 @@ std::string shown_name(const char* name) {
     // the name is quoted correctly instead.
     const char* const letters = "abtnvfr";  // the escapes of bytes 7 to 13
     std::string shown = "'";
-    bool escaping = false;                                 // inside $'...'
+    bool escaping = false;                               // inside $'...'
     bool pending_pair = has_apostrophe && ends_escaped;  // the second pass's ''
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = shown_length(text, i);
