@@ -105,17 +105,12 @@ else
     ln -s /dev/null to-null
     lines want '""'
     for null in /dev/null //dev/./null to-null; do
-        "$program" text "$null" >&- 2>err
-        status=$?
-        : >out
-        expect "$null as output with standard output closed" 0 "" ""
-        "$program" "$null" <&- >out 2>err
-        status=$?
+        closed_run 0 "$null"
         expect "$null as input with standard input closed" 0 "$want" ""
-        "$program" text "$null" >out 2>&-
-        status=$?
-        : >err
-        expect "$null as output with standard error closed" 0 "" ""
+        for fd in 1 2; do
+            closed_run "$fd" "$null"
+            expect "$null as output with descriptor $fd closed" 0 "" ""
+        done
     done
 fi
 
