@@ -83,15 +83,23 @@ if [ "${#launcher[@]}" -gt 0 ] || ! command -v strace >/dev/null ||
 else
     # (LeakSanitizer cannot run under a tracer.)
     traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -o trace)
-    # writes: the number of write calls in the trace, but for messages.
-    writes() { grep -E '^writev?\(' trace | grep -cvE '^writev?\(2,'; }
+    # writes NAME: the number of write calls to the file NAME (to standard
+    # output, when NAME is -), from its opening on; the sanitizers write to
+    # pipes of their own.
+    writes() {
+        awk -v name="\"$1\"" '
+            name == "\"-\"" && fd == "" { fd = 1 }
+            index($0, "openat(") == 1 && index($0, name) && $NF ~ /^[0-9]+$/ { fd = $NF }
+            fd != "" && (index($0, "write(" fd ",") == 1 || index($0, "writev(" fd ",") == 1) { n++ }
+            END { print n + 0 }' trace
+    }
     for input in piece sixty; do
-        "${traced[@]}" -e trace=write,writev "$program" "$input" "$input.out" 2>err
-        check "one write a run: $input to a named output" test "$(writes)" = 1
-        "${traced[@]}" -e trace=write,writev "$program" "$input" >"$input.out" 2>err
-        check "one write a run: $input to standard output" test "$(writes)" = 1
-        "${traced[@]}" -e trace=write,writev "$program" <"$input" >"$input.out" 2>err
-        check "one write a run: $input from standard input" test "$(writes)" = 1
+        "${traced[@]}" -e trace=openat,write,writev "$program" "$input" "$input.out" 2>err
+        check "one write a run: $input to a named output" test "$(writes "$input.out")" = 1
+        "${traced[@]}" -e trace=openat,write,writev "$program" "$input" >"$input.out" 2>err
+        check "one write a run: $input to standard output" test "$(writes -)" = 1
+        "${traced[@]}" -e trace=openat,write,writev "$program" <"$input" >"$input.out" 2>err
+        check "one write a run: $input from standard input" test "$(writes -)" = 1
     done
 
     # After the one-byte read-ahead, a regular file is read in whole blocks
