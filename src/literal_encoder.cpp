@@ -18,7 +18,9 @@
 // encoder waits for more, so output follows input as it would through `cat`:
 // a pipe or a terminal that pauses sees the lines that came before the
 // pause. While input flows, reads are whole blocks and writes whole
-// multiples of `write_size`.
+// multiples of `write_size`. An input that never waits (the caller says so)
+// has nothing to pass on before a read: its output stays in the buffer
+// until the input ends, but for the whole multiples of `write_size`.
 //
 // The rest of a write, less than `write_size`, stays where it is: the next
 // encodings follow it, and it is moved to the front of the buffer only once
@@ -103,7 +105,7 @@ bool send(std::ostream& out, const char* data, std::size_t size, bool flush, int
 // The conversion, with blocks of `block` bytes read into `workspace`, and
 // whole multiples of `write` bytes written while input flows.
 std::ostream& encode(std::istream& in, std::ostream& out, char* workspace, std::size_t block,
-                     std::size_t write, int& write_error) {
+                     std::size_t write, int& write_error, bool input_may_wait) {
     // The reads below are unformatted and ignore the flag; it is turned off
     // as the interface promises, for a caller that goes on reading with >>.
     in.unsetf(std::ios_base::skipws);
@@ -125,10 +127,12 @@ std::ostream& encode(std::istream& in, std::ostream& out, char* workspace, std::
     for (;;) {
         std::size_t size = read_ready(in, input, block, ready, read_error);
         if (size == 0) {
-            written = send(out, output + head, end - head, true, write_error);
-            head = end = 0;
-            if (!written) {
-                break;
+            if (input_may_wait) {
+                written = send(out, output + head, end - head, true, write_error);
+                head = end = 0;
+                if (!written) {
+                    break;
+                }
             }
             size = read_waiting(in, input, block, ready, read_error);
             if (size == 0) {
@@ -169,8 +173,8 @@ std::ostream& encode(std::istream& in, std::ostream& out, char* workspace, std::
 }  // namespace
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
-                             int& write_error) {
-    return encode(in, out, workspace.data(), block_size, write_size, write_error);
+                             int& write_error, bool input_may_wait) {
+    return encode(in, out, workspace.data(), block_size, write_size, write_error, input_may_wait);
 }
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out) {
@@ -178,5 +182,5 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     std::array<char, stack_workspace_size>
         workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     int write_error = 0;
-    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error);
+    return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error, true);
 }

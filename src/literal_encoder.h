@@ -44,6 +44,14 @@ constexpr std::size_t stack_workspace_size = std::size_t{56} * 1024 + 256;
 // every write succeeded, so that when both streams fail each keeps its
 // reason: errno then gives the input's.
 //
+// `input_may_wait` false says that reading the input never waits for more to
+// come, as reading a regular file or a block device does not. The output is
+// then not passed on before each read: the encoder writes nothing but whole
+// multiples of `write_size` until the input ends, and then the rest with one
+// call, so that the output of a conversion that fits in one write (up to
+// `write_size` bytes) leaves in one write when the caller flushes or closes
+// `out`, and the output of runs that append to one file at once do not mix.
+//
 // Calls on different threads at once are safe when they use different
 // streams and different workspaces.
 constexpr std::size_t block_size = std::size_t{64} * 1024;
@@ -52,6 +60,6 @@ constexpr std::size_t literal_workspace_size = std::size_t{512} * 1024 + 256;
 using literal_workspace = std::array<char, literal_workspace_size>;
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_workspace& workspace,
-                             int& write_error);
+                             int& write_error, bool input_may_wait = true);
 
 #endif

@@ -5,6 +5,7 @@
 // on standard output; every other failure is reported on standard error as
 // "cquote: FILE: reason". Both give exit status 1.
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -26,10 +27,8 @@ const char* const standard_output = "standard output";
 // opened, whatever the stack limit.
 literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// A named input's stream buffer, of one block. In Windows' text mode the C++
-// library may count only what its buffer holds as ready to read, and the
-// encoder takes what is ready: with this buffer each read is a block, not
-// 4 KiB.
+// A named input's stream buffer, of up to a block: the platform layer says
+// how much of it to use (named_input_buffer_size).
 std::array<char, block_size>
     input_buffer;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
@@ -82,7 +81,9 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 
     std::ifstream in_file;
     if (in_name != nullptr) {
-        in_file.rdbuf()->pubsetbuf(input_buffer.data(), input_buffer.size());
+        in_file.rdbuf()->pubsetbuf(input_buffer.data(),
+                                   static_cast<std::streamsize>(std::min(
+                                       named_input_buffer_size(block_size), input_buffer.size())));
         errno = 0;
         in_file.open(in_name);
         if (!in_file.is_open()) {
@@ -121,21 +122,30 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     }
     std::ostream& out = out_name != nullptr ? static_cast<std::ostream&>(out_file) : std::cout;
 
+    // An input that never waits has nothing to pass on before each read, so
+    // that an output that fits in one write leaves in one.
+    const bool input_may_wait = !input_never_waits(in_name);
     int write_error = 0;
     errno = 0;
-    encode_literal(in, out, workspace, write_error);
+    encode_literal(in, out, workspace, write_error, input_may_wait);
     const int read_error = errno;
 
+    // The output is finished, and its reason taken, before any message: a
+    // message to standard error would flush standard output (std::cerr is
+    // tied to it), and that flush's failure would leave no reason to report.
+    // When the encoder's last write failed, closing or flushing tries what is
+    // left once more and gives the output's own reason; otherwise the reason
+    // is the failed write's.
+    const bool output_written = finish_output(out_name != nullptr ? &out_file : nullptr);
+    const std::string output_reason =
+        output_written ? std::string()
+                       : write_error_reason(errno != 0 ? errno : write_error, out_name);
     int status = 0;
     if (in.bad()) {
         status = report(program, in_label, error_reason(read_error));
     }
-    // When the encoder's last write failed, closing or flushing tries what is
-    // left once more and gives the output's own reason; otherwise the reason
-    // is the failed write's.
-    if (!finish_output(out_name != nullptr ? &out_file : nullptr)) {
-        const int error = errno != 0 ? errno : write_error;
-        status = report(program, out_label, write_error_reason(error, out_name));
+    if (!output_written) {
+        status = report(program, out_label, output_reason);
     }
     return status;
 }
@@ -145,7 +155,7 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
 int main(int argc, char* argv[]) {
     open_standard_streams();
     const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "cquote";
-    const std::string program = program_name(invoked);
+    const std::string program = shown_name(program_name(invoked).c_str());
     // A run takes less than 8 KiB of stack (the encoder's memory is static);
     // under a stack limit that leaves less than twice that, it fails here.
     secure_stack(std::size_t{16} * 1024, program + ": stack: " + error_reason(ENOMEM) + '\n');

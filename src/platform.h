@@ -17,10 +17,11 @@ std::string program_name(const char* argv0);
 // or "Input/output error" when the failure left none.
 std::string error_reason(int error);
 
-// Makes sure descriptors 0, 1 and 2 are open, on the null device where one
-// was closed, so that no file the program opens takes a standard stream's
-// place. A closed standard output is opened for reading only, so that
-// writing to it still fails; a closed standard input, for writing only.
+// Makes sure descriptors 0, 1 and 2 are open where one was closed, so that no
+// file the program opens takes a standard stream's place: on POSIX systems
+// on a pipe of the program's own, which no file name but the closed streams'
+// own reaches. A closed standard output or error is opened for reading only,
+// so that writing to it fails; a closed standard input, for writing only.
 void open_standard_streams();
 
 // Makes sure the stack has room for `size` more bytes below the caller's
@@ -31,10 +32,11 @@ void open_standard_streams();
 // starts (Windows).
 void secure_stack(std::size_t size, const std::string& message);
 
-// True when `name` is the name of a standard stream that was closed when the
-// program started (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
-// /proc/self/fd/N for N from 0 to 2): opened, it would give the null device
-// that stands in for the stream.
+// True when `name` leads to a standard stream that was closed when the
+// program started, by any spelling or link (/dev/stdout, //dev/./stdout,
+// /dev/fd/1, /proc/self/fd/1, /proc/thread-self/fd/1, a symbolic link to
+// one of them, and the same for 0 and 2): opened, it would give what stands
+// in for the stream. Any other name, the null device's included, is not.
 bool names_closed_standard_stream(const char* name);
 
 // Lets std::cin read up to `size` bytes with each read of the system where
@@ -51,6 +53,19 @@ void read_standard_input_in_blocks(std::size_t size);
 // risked. Called with the input open, a name that stands for an open
 // descriptor (/dev/fd/N, /proc/self/fd/N) means the file it is open on.
 bool same_file(const char* input, const char* output);
+
+// True when reading `input` (a file name, or null for standard input) never
+// waits for more to come: a regular file or a block device, where the end
+// of what is there is the end of the input. Such an input's conversion need
+// not pass on its output before each read.
+bool input_never_waits(const char* input);
+
+// The size of the stream buffer to give a named input, for blocks of
+// `block` bytes: one with which every read of the file after the first
+// starts on a page boundary where the C++ library allows it, and through
+// which a block is ready at a time where the library counts only what the
+// buffer holds as ready (Windows' text mode).
+std::size_t named_input_buffer_size(std::size_t block);
 
 // The text to report for a write to `output` (a file name, or null for
 // standard output) that failed with errno `error`: the operating system's

@@ -23,7 +23,6 @@ std::string error_reason(int error) {
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 
 #if defined(__GLIBCXX__)
@@ -32,23 +31,75 @@ std::string error_reason(int error) {
 
 namespace {
 
-// Which of descriptors 0, 1 and 2 were closed when the program started.
-std::array<bool, 3>
-    closed_at_start{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// The identity of the pipe that stands in for the standard streams that were
+// closed when the program started; has_stand_in is false when none was.
+bool has_stand_in = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+dev_t stand_in_device = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+ino_t stand_in_inode = 0;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+bool is_stand_in(const struct stat& file) {
+    return has_stand_in && file.st_dev == stand_in_device && file.st_ino == stand_in_inode;
+}
+
+// Puts `end` in place of the closed descriptor `fd`; the null device, should
+// that fail.
+void fill(int fd, int end, int mode) {
+    if (end == -1 || dup2(end, fd) != fd) {
+        const int opened = open("/dev/null", mode);
+        if (opened != fd && opened != -1) {
+            close(opened);
+        }
+    }
+}
 
 }  // namespace
 
 void open_standard_streams() {
+    std::array<bool, 3> closed{};
+    bool any_closed = false;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        closed.at(static_cast<std::size_t>(fd)) = fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+        any_closed = any_closed || closed.at(static_cast<std::size_t>(fd));
+    }
+    if (!any_closed) {
+        return;
+    }
+    // The stand-in is an anonymous pipe, not the null device: its identity
+    // is its own, and no name leads to it but a link to one of this
+    // process's descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1,
+    // /proc/PID/fd/1, /proc/thread-self/fd/1, and any spelling of them or
+    // symbolic link to them), since the kernel resolves such a link to the
+    // file the descriptor is open on. So a name is a closed stream's when
+    // stat() gives the pipe's identity, however it is spelt, while the null
+    // device named as such is still a file like any other. A closed standard
+    // input gets the pipe's write end and the others its read end, so that
+    // reading standard input and writing standard output or error fail.
+    // Both ends are first moved above the standard descriptors, which the
+    // pipe may have taken.
+    std::array<int, 2> ends = {-1, -1};
+    if (pipe(ends.data()) == 0) {
+        for (int& end : ends) {
+            const int moved = fcntl(end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            close(end);
+            end = moved;
+        }
+    }
     const std::array<int, 3> modes = {O_WRONLY, O_RDONLY, O_WRONLY};
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const auto index = static_cast<std::size_t>(fd);
-            closed_at_start.at(index) = true;
-            // The lowest free descriptor, which is this one.
-            const int opened = open("/dev/null", modes.at(index));
-            if (opened != fd && opened != -1) {
-                close(opened);
-            }
+        const auto index = static_cast<std::size_t>(fd);
+        if (closed.at(index)) {
+            fill(fd, fd == STDIN_FILENO ? ends[1] : ends[0], modes.at(index));
+        }
+    }
+    struct stat pipe_status {};
+    if (ends[0] != -1 && fstat(ends[0], &pipe_status) == 0) {
+        has_stand_in = true;
+        stand_in_device = pipe_status.st_dev;
+        stand_in_inode = pipe_status.st_ino;
+    }
+    for (const int end : ends) {
+        if (end != -1) {
+            close(end);
         }
     }
 }
@@ -105,19 +156,8 @@ void secure_stack(std::size_t size, const std::string& message) {
 }
 
 bool names_closed_standard_stream(const char* name) {
-    const std::array<std::array<const char*, 3>, 3> names = {{
-        {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"},
-        {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"},
-        {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"},
-    }};
-    for (std::size_t fd = 0; fd < names.size(); ++fd) {
-        for (const char* stream_name : names.at(fd)) {
-            if (closed_at_start.at(fd) && std::strcmp(name, stream_name) == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
+    struct stat file {};
+    return has_stand_in && stat(name, &file) == 0 && is_stand_in(file);
 }
 
 void read_standard_input_in_blocks(std::size_t size) {
@@ -141,8 +181,26 @@ bool same_file(const char* input, const char* output) {
     struct stat out {};
     const bool known = (input == nullptr ? fstat(STDIN_FILENO, &in) : stat(input, &in)) == 0 &&
                        (output == nullptr ? fstat(STDOUT_FILENO, &out) : stat(output, &out)) == 0;
+    // The stand-in of closed standard streams is one pipe for all of them:
+    // closed input and output are no pipe that converting would feed.
     return known && ((S_ISREG(in.st_mode) && in.st_size > 0) || S_ISFIFO(in.st_mode)) &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino && !is_stand_in(in);
+}
+
+bool input_never_waits(const char* input) {
+    struct stat file {};
+    const int got = input == nullptr ? fstat(STDIN_FILENO, &file) : stat(input, &file);
+    return got == 0 && (S_ISREG(file.st_mode) || S_ISBLK(file.st_mode));
+}
+
+std::size_t named_input_buffer_size(std::size_t block) {
+    // libstdc++ fills one byte less than the buffer: the read-ahead reads
+    // half a block from the start of the file, the encoder takes that half,
+    // and reads whole blocks straight from the file after it, each starting
+    // on a page boundary. (With a buffer of a block, they would start one
+    // byte short of one, where some processors copy from the kernel several
+    // times slower, depending on where the memory read into lies.)
+    return block / 2 + 1;
 }
 
 std::string write_error_reason(int error, const char* /*output*/) { return error_reason(error); }

@@ -353,3 +353,14 @@ std::filesystem::path filesystem_path(const std::string& name) {
     }
     return wide;
 }
+
+// --- Reading: the behaviour that POSIX systems change, kept as it was here.
+
+// Every input is treated as one that may wait, so the encoder passes on its
+// output before each read, as before.
+bool input_never_waits(const char* /*input*/) { return false; }
+
+// In text mode the C++ library counts only what its buffer holds as ready to
+// read, and the encoder takes what is ready: with a buffer of a block, each
+// read is a block, not 4 KiB.
+std::size_t named_input_buffer_size(std::size_t block) { return block; }

@@ -283,6 +283,33 @@ TEST(EncodeLiteral, ManyBlocksComeOutInOrderInWholeWrites) {
     }
 }
 
+// An input that never waits has nothing to pass on before a read: nothing is
+// flushed, and the output leaves in whole multiples of `write_size` and then
+// the rest with one write, so that an output that fits in one write is one.
+TEST(EncodeLiteral, InputThatNeverWaitsLeavesInFewestWrites) {
+    const numbered_lines lines;
+    const std::string small = "one \"two\"\n\tthree\n";
+    const std::string small_expected = "\"one \\\"two\\\"\\n\"\n\"\\tthree\\n\"\n\"\"\n";
+    for (const bool many_blocks : {false, true}) {
+        std::istringstream in(many_blocks ? lines.input : small);
+        counting_buffer counted;
+        std::ostream out(&counted);
+        int write_error = -1;
+        encode_literal(in, out, workspace(), write_error, false);
+        EXPECT_EQ(write_error, 0);
+        EXPECT_EQ(counted.str(), many_blocks ? lines.expected : small_expected);
+        EXPECT_TRUE(counted.flushed.empty());
+        ASSERT_FALSE(counted.writes.empty());
+        if (!many_blocks) {
+            EXPECT_EQ(counted.writes.size(), 1U);
+        }
+        for (std::size_t i = 0; i + 1 < counted.writes.size(); ++i) {
+            ASSERT_EQ(counted.writes[i] % write_size, 0U)
+                << "write " << i << " of " << counted.writes.size();
+        }
+    }
+}
+
 // Hands out its chunks one at a time, and notes how much output there was
 // each time the encoder asked for the next one, as a pipe whose writer
 // pauses between chunks would see it.
