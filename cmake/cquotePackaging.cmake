@@ -26,6 +26,25 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # Packages go to build/<preset>/packages, away from the build's own files.
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_STRIP_FILES ON)
+# Folders made by the packages' installs get these permissions, not ones the
+# umask of whoever runs cpack decides (0775 under Debian's and Ubuntu's 002).
+# Files get theirs from the install rules.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Stripping in a package's install also drops the compiler's version notes in
+# .comment from ELF programs, as Debian's own packaging does.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
+  foreach(cquote_program IN ITEMS cquote cquote-embed)
+    if(TARGET ${cquote_program})
+      install(CODE "
+        set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${cquote_program}>\")
+        if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${program}\")
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${program}\"
+                          COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+    endif()
+  endforeach()
+endif()
 
 # Two runs of cpack make the same bytes when SOURCE_DATE_EPOCH is set in
 # their environment (a release sets it to the time of its commit); the
@@ -43,9 +62,15 @@ else()
 endif()
 
 # The source package, cquote-<version>-Source.tar.gz (`cpack --config
-# <build>/CPackSourceConfig.cmake`): the sources without the build folders
-# and the version control's files (.git, .gitignore).
+# <build>/CPackSourceConfig.cmake`): the files git tracks at the commit
+# checked out, less the version control's own (.gitignore). cpack exports
+# them into a folder of the build (below, in the file cpack reads for each
+# generator), so that nothing else of the working tree gets in, and every
+# file and folder has the permissions git gives it. A source folder that is
+# no git checkout (an unpacked source package) is packed as it stands, less
+# the build folders.
 set(CPACK_SOURCE_GENERATOR TGZ)
+find_package(Git QUIET)
 string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" cquote_source_pattern
   "${PROJECT_SOURCE_DIR}")
 string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" cquote_binary_pattern
@@ -89,6 +114,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CQUOTE_GZIP)
           COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES "${cquote_debian}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
           COMPONENT debian EXCLUDE_FROM_ALL)
+  # The modes of the .deb's own members, whatever the umask.
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/member-modes.cmake")
   if(CQUOTE_LINKED_STATICALLY)
     install(FILES cmake/debian/lintian-overrides DESTINATION share/lintian/overrides
             RENAME cquote COMPONENT debian EXCLUDE_FROM_ALL)
@@ -104,6 +131,42 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;Unspecified;/"
     "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;debian;/")
+endif()
+
+# The source package: the tree of the commit checked out, from git archive,
+# in place of the working tree. git gives files 0644 or 0755 and folders
+# 0755 (tar.umask 022), and extracting cannot add a permission.
+if(CPACK_INSTALLED_DIRECTORIES STREQUAL "@PROJECT_SOURCE_DIR@;/")
+  set(git "@GIT_EXECUTABLE@")
+  set(source "@PROJECT_SOURCE_DIR@")
+  set(tree "@PROJECT_BINARY_DIR@/source-package")
+  if(git)
+    execute_process(COMMAND "${git}" -C "${source}" rev-parse --show-prefix
+                    OUTPUT_VARIABLE prefix RESULT_VARIABLE status
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT git OR NOT status EQUAL 0)
+    message(STATUS "${source} is no git checkout: packing it as it stands")
+  else()
+    execute_process(COMMAND "${git}" -C "${source}" status --porcelain --untracked-files=no .
+                    OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
+    if(changed)
+      message(WARNING "The source package holds the commit checked out, "
+        "without the changes not committed:\n${changed}")
+    endif()
+    file(REMOVE_RECURSE "${tree}")
+    file(MAKE_DIRECTORY "${tree}")
+    execute_process(
+      COMMAND "${git}" -C "${source}" -c tar.umask=022 archive --format=tar
+              --output "${tree}.tar" "HEAD:${prefix}"
+      COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND "@CMAKE_COMMAND@" -E tar xf "${tree}.tar"
+                    WORKING_DIRECTORY "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${tree}.tar")
+    string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" tree_pattern "${tree}")
+    set(CPACK_INSTALLED_DIRECTORIES "${tree};/")
+    set(CPACK_IGNORE_FILES "^${tree_pattern}/\\.git")
+  endif()
 endif()
 ]])
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release packages of a build folder with cpack and checks what
 # each holds: the Windows build's ZIP, or the .tar.gz and (on Linux) the .deb,
-# which lintian must pass without an error or a warning, and the source
-# package. The program in each package converts a sample. With
-# SOURCE_DATE_EPOCH set, a second cpack run makes the same bytes.
+# on which lintian finds nothing to say, and the source package, made from
+# what git tracks. The programs in each package run. With SOURCE_DATE_EPOCH
+# set, a second cpack run makes the same bytes, under another umask too.
 #
 # Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION PLATFORM [LAUNCHER...]
 # PLATFORM is windows, linux or other; LAUNCHER, when given, runs a Windows
@@ -26,25 +26,34 @@ cd "$work" || exit 1
 
 # A release's time, as a release build sets it.
 export SOURCE_DATE_EPOCH=1766361600
-for run in packages again; do
-    if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$work/$run" >cpack.log 2>&1; then
+# cpack_in UMASK CONFIG FOLDER: runs cpack with CONFIG, its packages put in
+# FOLDER, under UMASK; ends the script if it fails.
+cpack_in() {
+    if ! (umask "$1" && "$cpack" --config "$2" -B "$work/$3") >cpack.log 2>&1; then
         cat cpack.log
         echo "FAIL: cpack failed"
         exit 1
     fi
-done
+}
+# Once with the umask of a system's accounts, once with the one Debian and
+# Ubuntu give a desktop user: both make the same bytes.
+cpack_in 022 "$build/CPackConfig.cmake" packages
+cpack_in 002 "$build/CPackConfig.cmake" again
 # same_package A B: A and B are the same bytes; else where they differ, and
 # for a ZIP what the two listings say.
 same_package() {
     cmp "$1" "$2" && return
     if [[ $1 = *.zip ]] && command -v zipinfo >/dev/null; then
         diff <(zipinfo -v "$1") <(zipinfo -v "$2") | head -n 20
+    elif [[ $1 = *.tar.gz ]]; then
+        diff <(tar -tvzf "$1") <(tar -tvzf "$2") | head -n 20
     fi
     return 1
 }
 for package in packages/*.zip packages/*.tar.gz packages/*.deb; do
     [ -f "$package" ] || continue
-    check "$package: a second cpack run makes the same bytes" same_package "$package" "again/${package#*/}"
+    check "$package: a second cpack run, with umask 002, makes the same bytes" \
+        same_package "$package" "again/${package#*/}"
 done
 
 printf 'say "hi"\n' >sample
@@ -126,33 +135,83 @@ if [ "$platform" = linux ]; then
         fi
         converts "the .deb's /usr/bin/cquote" $'"say \\"hi\\"\\n"\n""\n' deb/usr/bin/cquote
         if command -v lintian >/dev/null; then
-            if lintian --fail-on error,warning "${deb[0]}" >lintian.log 2>&1; then
-                passed=$((passed + 1))
-            else
-                fail ".deb: lintian finds errors or warnings: $(grep -E '^[EW]:' lintian.log)"
-            fi
+            # Every tag lintian knows, down to the informational, pedantic and
+            # experimental ones: the .deb earns none.
+            lintian -I -E --pedantic "${deb[0]}" >lintian.log 2>&1
+            check ".deb: lintian -I -E --pedantic gives no tag: $(grep -E '^[EWIXP]:' lintian.log)" \
+                test -z "$(grep -E '^[EWIXP]:' lintian.log)"
         else
             skip ".deb: lintian is not installed"
         fi
     fi
 fi
 
-# The source package: the sources, without a build's files or the version
-# control's.
+# The source package: the files git tracks at the commit checked out, with
+# neither what the working tree holds besides nor the version control's own.
+# source_list PACKAGE: the files of the source package PACKAGE, one a line.
+source_list() {
+    tar -tzf "$1" | sed "s|^cquote-$version-Source/||" | grep -v '/$' | sort
+}
+# tracked_files TREE: the files git tracks at TREE's commit, less the
+# version control's own files, one a line.
+tracked_files() {
+    git -C "$1" ls-tree -r --name-only HEAD | grep -v '^\.git' | sort
+}
+source_package=cquote-$version-Source.tar.gz
 if [ "$platform" != windows ]; then
-    if ! "$cpack" --config "$build/CPackSourceConfig.cmake" -B "$work/source" >cpack.log 2>&1; then
-        cat cpack.log
-        fail "cpack made no source package"
+    cpack_in 022 "$build/CPackSourceConfig.cmake" source
+    source_list "source/$source_package" >source.list
+    for file in CMakeLists.txt src/main.cpp; do
+        check "the source package holds $file" grep -qxF "$file" source.list
+    done
+    check "the source package holds no build folder or version control file" \
+        test -z "$(grep -E '^(build[^/]*|out)/|(^|/)\.git' source.list)"
+    if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        skip "the source package against git: $source is not a git checkout"
     else
-        tar -tzf "source/cquote-$version-Source.tar.gz" | sed "s|^cquote-$version-Source/||" >source.list
-        for file in CMakeLists.txt src/main.cpp; do
-            check "the source package holds $file" grep -qxF "$file" source.list
-        done
-        check "the source package holds no build folder or version control file" \
-            test -z "$(grep -E '^(build[^/]*|out)/|(^|/)\.git' source.list)"
-        if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-            check "the source package holds every file of the repository but .gitignore" \
-                test -z "$(git -C "$source" ls-files | grep -vx .gitignore | grep -vxFf source.list)"
+        check "the source package holds every file git tracks but its own" \
+            diff <(tracked_files "$source") source.list
+
+        # Two checkouts of the working tree's tracked files, made with umask
+        # 022 and 002, which hold files git does not track: their source
+        # packages leave those out, and are the same bytes.
+        cmake=$(dirname "$cpack")/cmake
+        prefix=$(git -C "$source" rev-parse --show-prefix)
+        untracked=(.env notes.txt cmake-build-debug/CMakeCache.txt _build/build.ninja src/scratch.cpp)
+        checkout() {
+            local mask=$1 clone=$work/clone-$1
+            umask "$mask"
+            git clone -q --shared --no-checkout "$source" "$clone" &&
+                git -C "$clone" checkout -q --detach "$(git -C "$source" rev-parse HEAD)" || return
+            if ! git -C "$source" diff --quiet HEAD; then
+                git -C "$source" diff --binary HEAD | git -C "$clone" apply --index &&
+                    git -C "$clone" -c user.name=cquote -c user.email=cquote@example.org \
+                        commit -q -m "The working tree's changes" || return
+            fi
+            local file
+            for file in "${untracked[@]}"; do
+                mkdir -p "$clone/$prefix$(dirname "$file")" && echo untracked >"$clone/$prefix$file"
+            done
+            "$cmake" -S "$clone/$prefix" -B "$clone/$prefix/_build" -DCQUOTE_BUILD_TESTS=OFF
+        }
+        checkout 022 >configure-022.log 2>&1 &
+        first=$!
+        checkout 002 >configure-002.log 2>&1
+        second=$?
+        if ! wait "$first" || [ "$second" != 0 ]; then
+            cat configure-022.log configure-002.log
+            fail "the checkouts do not configure"
+        else
+            for mask in 022 002; do
+                cpack_in "$mask" "$work/clone-$mask/$prefix/_build/CPackSourceConfig.cmake" "source-$mask"
+            done
+            source_list "source-002/$source_package" >clone-source.list
+            for file in "${untracked[@]}"; do
+                check "the source package leaves out the untracked $file" \
+                    test -z "$(grep -xF "$file" clone-source.list)"
+            done
+            check "checkouts made with umask 022 and 002 give the same source package" \
+                same_package "source-022/$source_package" "source-002/$source_package"
         fi
     fi
 fi
