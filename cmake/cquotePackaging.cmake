@@ -101,10 +101,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CQUOTE_GZIP)
   # gzip -n stores no name and no time, so that each build compresses alike.
   add_custom_command(
     OUTPUT "${cquote_debian}/cquote.1.gz" "${cquote_debian}/changelog.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/man/cquote.1" cquote.1
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/man/cquote.1" cquote.1
     COMMAND "${CQUOTE_GZIP}" -9nf cquote.1
     COMMAND "${CQUOTE_GZIP}" -9nkf changelog
-    DEPENDS "${PROJECT_SOURCE_DIR}/man/cquote.1" "${cquote_debian}/changelog"
+    DEPENDS "${PROJECT_BINARY_DIR}/man/cquote.1" "${cquote_debian}/changelog"
     WORKING_DIRECTORY "${cquote_debian}"
     COMMENT "Compressing the .deb's man page and changelog"
     VERBATIM)

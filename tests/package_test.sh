@@ -178,8 +178,10 @@ if [ "$platform" != windows ]; then
         cmake=$(dirname "$cpack")/cmake
         prefix=$(git -C "$source" rev-parse --show-prefix)
         untracked=(.env notes.txt cmake-build-debug/CMakeCache.txt _build/build.ninja src/scratch.cpp)
-        checkout() {
-            local mask=$1 clone=$work/clone-$1
+        # checkout UMASK: makes the checkout clone-UMASK and configures it,
+        # in a subshell of its own umask.
+        checkout() (
+            mask=$1 clone=$work/clone-$1
             umask "$mask"
             git clone -q --shared --no-checkout "$source" "$clone" &&
                 git -C "$clone" checkout -q --detach "$(git -C "$source" rev-parse HEAD)" || return
@@ -192,8 +194,11 @@ if [ "$platform" != windows ]; then
             for file in "${untracked[@]}"; do
                 mkdir -p "$clone/$prefix$(dirname "$file")" && echo untracked >"$clone/$prefix$file"
             done
+            # One configure takes the release's time from SOURCE_DATE_EPOCH,
+            # the other from the commit.
+            if [ "$mask" = 002 ]; then unset SOURCE_DATE_EPOCH; fi
             "$cmake" -S "$clone/$prefix" -B "$clone/$prefix/_build" -DCQUOTE_BUILD_TESTS=OFF
-        }
+        )
         checkout 022 >configure-022.log 2>&1 &
         first=$!
         checkout 002 >configure-002.log 2>&1
@@ -212,6 +217,20 @@ if [ "$platform" != windows ]; then
             done
             check "checkouts made with umask 022 and 002 give the same source package" \
                 same_package "source-022/$source_package" "source-002/$source_package"
+
+            # dated BUILD DATE TIME: the man page and the .deb's changelog that
+            # configure wrote into BUILD give the release's DATE and TIME.
+            dated() {
+                grep -qxF ".TH CQUOTE 1 $2 \"cquote $version\" \"User Commands\"" "$1/man/cquote.1" &&
+                    grep -q "^ -- .*>  $3\$" "$1/debian/changelog" &&
+                    grep -q "^cquote ($version) " "$1/debian/changelog"
+            }
+            check "the man page and changelog are dated by SOURCE_DATE_EPOCH" \
+                dated "clone-022/$prefix/_build" 2025-12-22 "Mon, 22 Dec 2025 00:00:00 +0000"
+            commit_time=$(git -C "clone-002/$prefix" log -1 --format=%ct -- .)
+            check "without SOURCE_DATE_EPOCH, by the last commit" \
+                dated "clone-002/$prefix/_build" "$(date -u -d "@$commit_time" +%F)" \
+                "$(LC_ALL=C date -u -d "@$commit_time" '+%a, %d %b %Y %H:%M:%S +0000')"
         fi
     fi
 fi
