@@ -57,18 +57,23 @@ for package in packages/*.zip packages/*.tar.gz packages/*.deb; do
 done
 
 printf 'say "hi"\n' >sample
-# contents ROOT MAN_PAGE LICENSE FILE...: ROOT holds every FILE, the man page
-# ROOT/MAN_PAGE (compressed when it ends in .gz) names this version, and
+lf_literals=$'"say \\"hi\\"\\n"\n""\n'
+# contents ROOT LICENSE FILE...: ROOT holds every FILE, each man page among
+# them (compressed when its name ends in .gz) names this version, and
 # LICENSE is the project's licence.
 contents() {
-    local root=$1 man_page=$2 license=$3 file
-    shift 3
+    local root=$1 license=$2 file page
+    shift 2
     for file in "$@"; do
         check "$root holds $file" test -f "$root/$file"
+        if [[ $file = */man1/* ]]; then
+            page=$(basename "$file" .gz)
+            page=${page%.1}
+            check "$root: the man page $file names version $version" \
+                grep -q "^\.TH ${page^^} 1 .* \"cquote $version\"" \
+                <(if [[ $file = *.gz ]]; then gzip -dc "$root/$file"; else cat "$root/$file"; fi)
+        fi
     done
-    check "$root: the man page names version $version" \
-        grep -q "^\.TH CQUOTE 1 .* \"cquote $version\"" \
-        <(if [[ $man_page = *.gz ]]; then gzip -dc "$root/$man_page"; else cat "$root/$man_page"; fi)
     check "$root: $license is the project's licence" cmp -s "$source/LICENSE" "$root/$license"
 }
 # converts NAME WANT PROGRAM...: the program turns the sample into WANT.
@@ -76,6 +81,22 @@ converts() {
     local label=$1 want=$2
     shift 2
     check "$label converts a sample" test "$("$@" sample | od -An -c)" = "$(printf '%s' "$want" | od -An -c)"
+}
+# embeds NAME PROGRAM...: cquote-embed answers --help, and writes the
+# sample's include file, with LF line ends on every system.
+answers_help() {
+    local out
+    out=$("$@" --help) && [[ $out = "Usage: cquote-embed"* ]]
+}
+writes_include() {
+    rm -f sample.inc
+    "$@" sample sample.inc && holds sample.inc "$lf_literals"
+}
+embeds() {
+    local label=$1
+    shift
+    check "$label answers --help" answers_help "$@"
+    check "$label writes an include file" writes_include "$@"
 }
 
 case "$platform" in
@@ -88,8 +109,10 @@ windows)
     else
         unzip -q "$zip" -d zip
         root=zip/cquote-$version-win64
-        contents "$root" share/man/man1/cquote.1 LICENSE bin/cquote.exe README.md LICENSE
+        contents "$root" LICENSE bin/cquote.exe bin/cquote-embed.exe README.md LICENSE \
+            share/man/man1/cquote.1 share/man/man1/cquote-embed.1
         converts "the ZIP's cquote.exe" $'"say \\"hi\\"\\n"\r\n""\r\n' "${launcher[@]}" "$root/bin/cquote.exe"
+        embeds "the ZIP's cquote-embed.exe" "${launcher[@]}" "$root/bin/cquote-embed.exe"
     fi
     ;;
 *)
@@ -100,9 +123,11 @@ windows)
     else
         mkdir tgz && tar -xzf "$tarball" -C tgz
         root=tgz/cquote-$version-$(uname -s)-$(uname -m)
-        contents "$root" share/man/man1/cquote.1 share/doc/cquote/LICENSE \
-            bin/cquote share/doc/cquote/README.md share/doc/cquote/LICENSE
-        converts "the .tar.gz's cquote" $'"say \\"hi\\"\\n"\n""\n' "$root/bin/cquote"
+        contents "$root" share/doc/cquote/LICENSE bin/cquote bin/cquote-embed \
+            share/doc/cquote/README.md share/doc/cquote/LICENSE \
+            share/man/man1/cquote.1 share/man/man1/cquote-embed.1
+        converts "the .tar.gz's cquote" "$lf_literals" "$root/bin/cquote"
+        embeds "the .tar.gz's cquote-embed" "$root/bin/cquote-embed"
     fi
     ;;
 esac
@@ -115,8 +140,9 @@ if [ "$platform" = linux ]; then
         skip "the .deb's contents: dpkg-deb is not installed"
     else
         dpkg-deb -x "${deb[0]}" deb
-        contents deb usr/share/man/man1/cquote.1.gz usr/share/doc/cquote/copyright \
-            usr/bin/cquote usr/share/doc/cquote/copyright usr/share/doc/cquote/changelog.gz
+        contents deb usr/share/doc/cquote/copyright usr/bin/cquote usr/bin/cquote-embed \
+            usr/share/doc/cquote/copyright usr/share/doc/cquote/changelog.gz \
+            usr/share/man/man1/cquote.1.gz usr/share/man/man1/cquote-embed.1.gz
         field() { dpkg-deb -f "${deb[0]}" "$1"; }
         check ".deb: Package is cquote" test "$(field Package)" = cquote
         check ".deb: Version is $version" test "$(field Version)" = "$version"
@@ -133,7 +159,8 @@ if [ "$platform" = linux ]; then
         else
             skip ".deb's dependencies: dpkg-shlibdeps (dpkg-dev) is not installed to list them"
         fi
-        converts "the .deb's /usr/bin/cquote" $'"say \\"hi\\"\\n"\n""\n' deb/usr/bin/cquote
+        converts "the .deb's /usr/bin/cquote" "$lf_literals" deb/usr/bin/cquote
+        embeds "the .deb's /usr/bin/cquote-embed" deb/usr/bin/cquote-embed
         if command -v lintian >/dev/null; then
             # Every tag lintian knows, down to the informational, pedantic and
             # experimental ones: the .deb earns none.
