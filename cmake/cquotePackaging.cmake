@@ -80,10 +80,11 @@ set(CPACK_SOURCE_IGNORE_FILES
   "^${cquote_binary_pattern}/" "^${cquote_source_pattern}/\\.git"
   "/\\.svn/" "/\\.hg/" "\\.swp$" "/\\.#" "/#")
 
-# The .deb: /usr/bin/cquote, its man page, and the licence as the package's
-# copyright file, /usr/share/doc/cquote/copyright, where Debian looks for it.
-# The man page and the changelog are compressed, as Debian's policy wants,
-# and a lintian override gives the reason for the static program.
+# The .deb: the programs in /usr/bin, their man pages, and the licence as the
+# package's copyright file, /usr/share/doc/cquote/copyright, where Debian
+# looks for it. The man pages and the changelog are compressed, as Debian's
+# policy wants, and a lintian override gives the reason for the static
+# programs.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -99,18 +100,23 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CQUOTE_GZIP)
   set(cquote_debian "${PROJECT_BINARY_DIR}/debian")
   configure_file(cmake/debian/changelog.in "${cquote_debian}/changelog" @ONLY)
   # gzip -n stores no name and no time, so that each build compresses alike.
+  set(cquote_man_pages "${CQUOTE_MAN_PAGES}")
+  list(TRANSFORM cquote_man_pages PREPEND "${PROJECT_BINARY_DIR}/man/")
+  set(cquote_compressed_pages "${CQUOTE_MAN_PAGES}")
+  list(TRANSFORM cquote_compressed_pages PREPEND "${cquote_debian}/")
+  list(TRANSFORM cquote_compressed_pages APPEND ".gz")
   add_custom_command(
-    OUTPUT "${cquote_debian}/cquote.1.gz" "${cquote_debian}/changelog.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/man/cquote.1" cquote.1
-    COMMAND "${CQUOTE_GZIP}" -9nf cquote.1
+    OUTPUT ${cquote_compressed_pages} "${cquote_debian}/changelog.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy ${cquote_man_pages} .
+    COMMAND "${CQUOTE_GZIP}" -9nf ${CQUOTE_MAN_PAGES}
     COMMAND "${CQUOTE_GZIP}" -9nkf changelog
-    DEPENDS "${PROJECT_BINARY_DIR}/man/cquote.1" "${cquote_debian}/changelog"
+    DEPENDS ${cquote_man_pages} "${cquote_debian}/changelog"
     WORKING_DIRECTORY "${cquote_debian}"
-    COMMENT "Compressing the .deb's man page and changelog"
+    COMMENT "Compressing the .deb's man pages and changelog"
     VERBATIM)
   add_custom_target(cquote_debian_files ALL
-    DEPENDS "${cquote_debian}/cquote.1.gz" "${cquote_debian}/changelog.gz")
-  install(FILES "${cquote_debian}/cquote.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
+    DEPENDS ${cquote_compressed_pages} "${cquote_debian}/changelog.gz")
+  install(FILES ${cquote_compressed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
           COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES "${cquote_debian}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
           COMPONENT debian EXCLUDE_FROM_ALL)

@@ -29,7 +29,7 @@ if(cquote_release_time_set_here)
 endif()
 
 # Each program's man page, section 1.
-set(CQUOTE_MAN_PAGES cquote.1)
+set(CQUOTE_MAN_PAGES cquote.1 cquote-embed.1)
 foreach(page IN LISTS CQUOTE_MAN_PAGES)
   configure_file("${PROJECT_SOURCE_DIR}/man/${page}.in" "${PROJECT_BINARY_DIR}/man/${page}" @ONLY)
 endforeach()

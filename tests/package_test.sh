@@ -245,14 +245,18 @@ if [ "$platform" != windows ]; then
             check "checkouts made with umask 022 and 002 give the same source package" \
                 same_package "source-022/$source_package" "source-002/$source_package"
 
-            # dated BUILD DATE TIME: the man page and the .deb's changelog that
-            # configure wrote into BUILD give the release's DATE and TIME.
+            # dated BUILD DATE TIME: the man pages and the .deb's changelog
+            # that configure wrote into BUILD give the release's DATE and TIME.
             dated() {
-                grep -qxF ".TH CQUOTE 1 $2 \"cquote $version\" \"User Commands\"" "$1/man/cquote.1" &&
-                    grep -q "^ -- .*>  $3\$" "$1/debian/changelog" &&
+                local page
+                for page in cquote cquote-embed; do
+                    grep -qxF ".TH ${page^^} 1 $2 \"cquote $version\" \"User Commands\"" \
+                        "$1/man/$page.1" || return
+                done
+                grep -q "^ -- .*>  $3\$" "$1/debian/changelog" &&
                     grep -q "^cquote ($version) " "$1/debian/changelog"
             }
-            check "the man page and changelog are dated by SOURCE_DATE_EPOCH" \
+            check "the man pages and changelog are dated by SOURCE_DATE_EPOCH" \
                 dated "clone-022/$prefix/_build" 2025-12-22 "Mon, 22 Dec 2025 00:00:00 +0000"
             commit_time=$(git -C "clone-002/$prefix" log -1 --format=%ct -- .)
             check "without SOURCE_DATE_EPOCH, by the last commit" \
