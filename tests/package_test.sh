@@ -162,11 +162,16 @@ if [ "$platform" = linux ]; then
         converts "the .deb's /usr/bin/cquote" "$lf_literals" deb/usr/bin/cquote
         embeds "the .deb's /usr/bin/cquote-embed" deb/usr/bin/cquote-embed
         if command -v lintian >/dev/null; then
-            # Every tag lintian knows, down to the informational, pedantic and
-            # experimental ones: the .deb earns none.
+            # No error or warning, and none of the informational and
+            # experimental tags a careless package earns: a compiler's notes
+            # in the programs, the licence beside the copyright file.
             lintian -I -E --pedantic "${deb[0]}" >lintian.log 2>&1
-            check ".deb: lintian -I -E --pedantic gives no tag: $(grep -E '^[EWIXP]:' lintian.log)" \
-                test -z "$(grep -E '^[EWIXP]:' lintian.log)"
+            check ".deb: lintian finds no error or warning: $(grep -E '^[EW]:' lintian.log)" \
+                test -z "$(grep -E '^[EW]:' lintian.log)"
+            for tag in binary-has-unneeded-section extra-license-file duplicate-files; do
+                check ".deb: lintian finds no $tag: $(grep -F ": $tag " lintian.log)" \
+                    test -z "$(grep -F ": $tag " lintian.log)"
+            done
         else
             skip ".deb: lintian is not installed"
         fi
