@@ -148,10 +148,12 @@ if(CPACK_INSTALLED_DIRECTORIES STREQUAL "@PROJECT_SOURCE_DIR@;/")
   set(git "@GIT_EXECUTABLE@")
   set(source "@PROJECT_SOURCE_DIR@")
   set(tree "@PROJECT_BINARY_DIR@/source-package")
+  # A checkout of cquote's own, or of a project that tracks it in a folder.
   if(git)
+    execute_process(COMMAND "${git}" -C "${source}" ls-files --error-unmatch CMakeLists.txt
+                    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
     execute_process(COMMAND "${git}" -C "${source}" rev-parse --show-prefix
-                    OUTPUT_VARIABLE prefix RESULT_VARIABLE status
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+                    OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   if(NOT git OR NOT status EQUAL 0)
     message(STATUS "${source} is no git checkout: packing it as it stands")

@@ -250,6 +250,20 @@ if [ "$platform" != windows ]; then
             check "checkouts made with umask 022 and 002 give the same source package" \
                 same_package "source-022/$source_package" "source-002/$source_package"
 
+            # The source package, unpacked where git tracks nothing, makes
+            # itself again.
+            mkdir unpacked && tar -xzf "source-022/$source_package" -C unpacked
+            unpacked=unpacked/cquote-$version-Source
+            if ! "$cmake" -S "$unpacked" -B "$unpacked/_build" -DCQUOTE_BUILD_TESTS=OFF \
+                >configure.log 2>&1; then
+                cat configure.log
+                fail "the unpacked source package does not configure"
+            else
+                cpack_in 022 "$work/$unpacked/_build/CPackSourceConfig.cmake" source-again
+                check "the unpacked source package makes the same source package" \
+                    same_package "source-022/$source_package" "source-again/$source_package"
+            fi
+
             # dated BUILD DATE TIME: the man pages and the .deb's changelog
             # that configure wrote into BUILD give the release's DATE and TIME.
             dated() {
