@@ -121,9 +121,11 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("%zu bytes, %zu encoded (%.3f per byte), ns per byte (median of %d):", text.size(),
-                expected.size(), static_cast<double>(expected.size()) / text.size(), runs);
+                expected.size(),
+                static_cast<double>(expected.size()) / static_cast<double>(text.size()), runs);
     for (const named& each : encoders) {
         std::vector<double> times;
+        times.reserve(static_cast<std::size_t>(runs));
         for (int run = 0; run < runs; ++run) {
             times.push_back(time_pass(each.encoder, input, out, text.size()));
         }
