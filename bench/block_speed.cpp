@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_encoder.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr std::size_t block = std::size_t{64} * 1024;
-
-using block_encoder = std::size_t (*)(char*, std::size_t, char*);
 
 // Each block is followed by the slack the encoders may read and overwrite;
 // the blocks lie one after another with that slack between them.
@@ -97,25 +96,22 @@ int main(int argc, char* argv[]) {
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    struct named {
-        const char* name;
-        block_encoder encoder;
-    };
-    std::vector<named> encoders = {{"portable", encode_block_portable},
-                                   {"sse2", encode_block_sse2}};
-    if (has_avx2_encoder()) {
-        encoders.push_back({"avx2", encode_block_avx2});
+    std::vector<std::pair<const char*, block_encoder>> encoders;
+    for (const auto& each : block_encoders) {
+        if (runs_here(each.second)) {
+            encoders.push_back(each);
+        }
     }
 
     blocks input = cut_into_blocks(text);
     std::vector<char> out(max_encoded_size * block + block_slack);
     std::string expected;
     encode_all(encode_block_portable, input, out, &expected);
-    for (const named& each : encoders) {
+    for (const auto& [name, encoder] : encoders) {
         std::string encoded;
-        encode_all(each.encoder, input, out, &encoded);
+        encode_all(encoder, input, out, &encoded);
         if (encoded != expected) {
-            std::fprintf(stderr, "block_speed: %s differs from the portable encoder\n", each.name);
+            std::fprintf(stderr, "block_speed: %s differs from the portable encoder\n", name);
             return 1;
         }
     }
@@ -123,14 +119,14 @@ int main(int argc, char* argv[]) {
     std::printf("%zu bytes, %zu encoded (%.3f per byte), ns per byte (median of %d):", text.size(),
                 expected.size(),
                 static_cast<double>(expected.size()) / static_cast<double>(text.size()), runs);
-    for (const named& each : encoders) {
+    for (const auto& [name, encoder] : encoders) {
         std::vector<double> times;
         times.reserve(static_cast<std::size_t>(runs));
         for (int run = 0; run < runs; ++run) {
-            times.push_back(time_pass(each.encoder, input, out, text.size()));
+            times.push_back(time_pass(encoder, input, out, text.size()));
         }
         std::sort(times.begin(), times.end());
-        std::printf(" %s %.3f", each.name, times[times.size() / 2]);
+        std::printf(" %s %.3f", name, times[times.size() / 2]);
     }
     std::printf("\n");
     return 0;

@@ -121,9 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Between the quotes, the output is the block encoders' work.
     const std::string body = output.substr(1, output.size() - 3);
-    for (const auto encoder :
-         {encode_block_portable, encode_block_sse2, encode_block_avx2, encode_block}) {
-        if (encoder == encode_block_avx2 && !has_avx2_encoder()) {
+    std::vector<block_encoder> encoders{encode_block};
+    for (const auto& each : block_encoders) {
+        encoders.push_back(each.second);
+    }
+    for (const block_encoder encoder : encoders) {
+        if (!runs_here(encoder)) {
             continue;
         }
         std::vector<char> block(input.begin(), input.end());

@@ -202,11 +202,10 @@ CQUOTE_ALWAYS_INLINE char* encode_bytewise(const unsigned char* bytes, std::size
 constexpr std::size_t dense_overshoot = 16;
 
 // Past this many special bytes in a group, dense encoding costs less than a
-// copy for each: judged from the instructions each takes, since timings on
-// a shared machine could not tell nearby values apart. For the table,
-// written a byte at a time, that is past 20: indented JSON and CSV, whose
-// groups hold 11 to 18, ran 15% fewer instructions encoded sparsely than
-// densely, and took 4% less time with SSE2.
+// copy for each, judged from the instructions each way takes: text whose
+// groups hold a dozen or so (indented JSON, CSV) is encoded sparsely by the
+// table, which writes a byte at a time, and densely by the shuffle, which
+// writes eight.
 constexpr unsigned dense_from_bytewise = 20;
 constexpr unsigned dense_from_shuffle = 8;
 
@@ -555,8 +554,8 @@ CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_dense_avx2(const unsigned c
                                    out);
 }
 
-// Without line ends, the same in a loop over the halves: unrolled, it took
-// more instructions (measured with callgrind on a group of double quotes).
+// Without line ends, the same in a loop over the halves, which takes fewer
+// instructions than the unrolled form above.
 CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_dense_avx2_no_line_ends(
     const unsigned char* group, std::uint64_t specials, char* out) {
     const std::array<unsigned char, 4> none{};
@@ -623,7 +622,6 @@ std::size_t encode_block(char* in, std::size_t size, char* out) {
     // Checked once: under a hypervisor the check takes microseconds. The
     // initialisation of a local static is safe from several threads at once
     // and allocates nothing.
-    using block_encoder = std::size_t (*)(char*, std::size_t, char*);
     static const block_encoder chosen = has_avx2_encoder() ? encode_block_avx2 : encode_block_sse2;
     return chosen(in, size, out);
 }

@@ -1,7 +1,9 @@
 #ifndef CQUOTE_BLOCK_ENCODER_H
 #define CQUOTE_BLOCK_ENCODER_H
 
+#include <array>
 #include <cstddef>
+#include <utility>
 
 // The encoding of a block of bytes held in memory, the inner loop of
 // encode_literal. Each byte becomes its C string-literal form: line feed and
@@ -48,5 +50,19 @@ std::size_t encode_block_portable(char* in, std::size_t size, char* out);
 std::size_t encode_block_sse2(char* in, std::size_t size, char* out);
 std::size_t encode_block_avx2(char* in, std::size_t size, char* out);
 bool has_avx2_encoder();
+
+// An encoder, as each of the functions above.
+using block_encoder = std::size_t (*)(char* in, std::size_t size, char* out);
+
+// Each instruction set's encoder by name, for the tests, the benchmark and
+// the fuzzer, which run every one that the processor can.
+inline constexpr std::array<std::pair<const char*, block_encoder>, 3> block_encoders{{
+    {"portable", encode_block_portable},
+    {"sse2", encode_block_sse2},
+    {"avx2", encode_block_avx2},
+}};
+inline bool runs_here(block_encoder encoder) {
+    return encoder != encode_block_avx2 || has_avx2_encoder();
+}
 
 #endif

@@ -13,8 +13,6 @@
 
 namespace {
 
-using block_encoder = std::size_t (*)(char*, std::size_t, char*);
-
 // Bytes past the room the encoders are given, which they must leave alone.
 constexpr std::size_t guard_size = 64;
 
@@ -48,7 +46,7 @@ void PrintTo(const named_encoder& encoder, std::ostream* os) { *os << encoder.na
 class BlockEncoders : public testing::TestWithParam<named_encoder> {
   protected:
     void SetUp() override {
-        if (GetParam().encoder == encode_block_avx2 && !has_avx2_encoder()) {
+        if (!runs_here(GetParam().encoder)) {
             GTEST_SKIP() << "this processor has no AVX2";
         }
     }
@@ -155,11 +153,17 @@ TEST_P(BlockEncoders, WholeBlock) {
     expect_encodes(text, "a block of code");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, BlockEncoders,
-                         testing::Values(named_encoder{"portable", encode_block_portable},
-                                         named_encoder{"sse2", encode_block_sse2},
-                                         named_encoder{"avx2", encode_block_avx2},
-                                         named_encoder{"chosen", encode_block}),
+// Each instruction set's encoder, and the one chosen at run time.
+std::vector<named_encoder> all_encoders() {
+    std::vector<named_encoder> encoders;
+    for (const auto& [name, encoder] : block_encoders) {
+        encoders.push_back({name, encoder});
+    }
+    encoders.push_back({"chosen", encode_block});
+    return encoders;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, BlockEncoders, testing::ValuesIn(all_encoders()),
                          [](const testing::TestParamInfo<named_encoder>& info) {
                              return std::string(info.param.name);
                          });
