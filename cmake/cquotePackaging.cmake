@@ -36,10 +36,10 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Stripping in a package's install also drops the compiler's version notes in
 # .comment from ELF programs, as Debian's own packaging does.
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  foreach(cquote_program IN ITEMS cquote cquote-embed)
-    if(TARGET ${cquote_program})
+  foreach(cquote_binary IN ITEMS cquote_program cquote-embed)
+    if(TARGET ${cquote_binary})
       install(CODE "
-        set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${cquote_program}>\")
+        set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${cquote_binary}>\")
         if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${program}\")
           execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${program}\"
                           COMMAND_ERROR_IS_FATAL ANY)
