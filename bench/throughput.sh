@@ -90,7 +90,7 @@ measure() {
 
 special_percent() {
     local special
-    special=$(tr -cd '\t\n\v\r"\047\\' <"$1" | wc -c)
+    special=$(tr -cd '\t\n\v\r"\047\134' <"$1" | wc -c)
     awk -v s="$special" -v t="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", 100 * s / t }'
 }
 

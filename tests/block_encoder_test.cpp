@@ -31,7 +31,7 @@ std::string run(block_encoder encoder, const std::string& text) {
         << "wrote past the input's slack";
     EXPECT_EQ(std::string(out.end() - guard_size, out.end()), std::string(guard_size, '#'))
         << "wrote past the room for the output";
-    return std::string(out.data(), size);
+    return {out.data(), size};
 }
 
 struct named_encoder {
@@ -156,6 +156,7 @@ TEST_P(BlockEncoders, WholeBlock) {
 // Each instruction set's encoder, and the one chosen at run time.
 std::vector<named_encoder> all_encoders() {
     std::vector<named_encoder> encoders;
+    encoders.reserve(block_encoders.size() + 1);
     for (const auto& [name, encoder] : block_encoders) {
         encoders.push_back({name, encoder});
     }

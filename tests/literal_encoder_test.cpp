@@ -76,8 +76,10 @@ const std::vector<encoding_case>& encoding_cases() {
         {"only_line_feeds", "\n\n", "\"\\n\"\n\"\\n\"\n\"\"\n"},
         {"leading_space_and_tab", " a\n\tb", "\" a\\n\"\n\"\\tb\"\n"},
         {"vertical_tab", "\v", "\"\\v\"\n"},
-        {"quotes_and_backslash", "say \"it's\" \\o/", "\"say \\\"it\\'s\\\" \\\\o/\"\n"},
-        {"specials_side_by_side", "\\\"'\t\v", "\"\\\\\\\"\\'\\t\\v\"\n"},
+        {"quotes_and_backslash", R"(say "it's" \o/)", "\"say \\\"it\\'s\\\" \\\\o/\"\n"},
+        {"specials_side_by_side", "\\\"'\t\v",
+         R"("\\\"\'\t\v")"
+         "\n"},
         {"nul_copied_raw", std::string("a\0b", 3), std::string("\"a\0b\"\n", 6)},
         {"high_bytes_copied_raw", bytes({0xE9, 0x80, 0xFF}),
          bytes({0x22, 0xE9, 0x80, 0xFF, 0x22, 0x0A})},
@@ -206,7 +208,7 @@ struct numbered_lines {
     std::string input;
     std::string expected = "\"";
     numbered_lines() {
-        for (int line = 0; input.size() < 5 * 1024 * 1024; ++line) {
+        for (int line = 0; input.size() < std::size_t{5} * 1024 * 1024; ++line) {
             const std::string number = std::to_string(line);
             input += "line " + number + ": \"it's\"\t\\\r\v\n";
             expected += "line " + number + ": \\\"it\\'s\\\"\\t\\\\\\r\"\n\"\\v\\n\"\n\"";
@@ -219,7 +221,10 @@ struct numbered_lines {
 // of the other); compared this way, a failure does not print megabytes.
 std::size_t first_difference(const std::string& a, const std::string& b) {
     return static_cast<std::size_t>(
-        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+        std::mismatch(a.begin(),
+                      a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+                      b.begin())
+            .first -
         a.begin());
 }
 
@@ -329,7 +334,7 @@ class pausing_buffer : public std::streambuf {
             return traits_type::eof();
         }
         std::string& chunk = chunks_[next_++];
-        setg(&chunk[0], &chunk[0], &chunk[0] + chunk.size());
+        setg(chunk.data(), chunk.data(), chunk.data() + chunk.size());
         return traits_type::to_int_type(chunk[0]);
     }
 
@@ -376,10 +381,10 @@ TEST(EncodeLiteral, FailedOutputReadsNothing) {
 class full_buffer : public std::streambuf {
   public:
     explicit full_buffer(std::size_t room) : room_(room) {}
-    std::size_t taken() const { return taken_; }
+    [[nodiscard]] std::size_t taken() const { return taken_; }
 
   protected:
-    std::streamsize xsputn(const char*, std::streamsize size) override {
+    std::streamsize xsputn(const char* /*data*/, std::streamsize size) override {
         const std::size_t take = std::min(room_ - taken_, static_cast<std::size_t>(size));
         taken_ += take;
         if (take < static_cast<std::size_t>(size)) {
@@ -444,7 +449,7 @@ TEST(EncodeLiteral, FailedWriteStopsTheRun) {
 
 TEST(EncodeLiteral, ExceptionFromOutputReachesCaller) {
     const numbered_lines lines;
-    full_buffer full(1024 * 1024);
+    full_buffer full(std::size_t{1024} * 1024);
     std::ostream out(&full);
     out.exceptions(std::ios_base::badbit);
     std::istringstream in(lines.input);
@@ -458,7 +463,7 @@ class failing_buffer : public std::streambuf {
   public:
     explicit failing_buffer(std::string text, bool claims_more = false)
         : text_(std::move(text)), claims_more_(claims_more) {
-        setg(&text_[0], &text_[0], &text_[0] + text_.size());
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
     }
 
   protected:

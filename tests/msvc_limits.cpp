@@ -178,11 +178,12 @@ bool scan(const std::string& text, Literal literal, Joined joined, std::string& 
             ++i;
             while (i < text.size()) {
                 const char d = text[i];
-                if ((d == 'e' || d == 'E' || d == 'p' || d == 'P') && i + 1 < text.size() &&
-                    (text[i + 1] == '+' || text[i + 1] == '-')) {
-                    i += 2;
-                } else if (d == '\'' && i + 1 < text.size() &&
-                           is_identifier_character(text[i + 1])) {
+                const bool has_next = i + 1 < text.size();
+                const bool signed_exponent = (d == 'e' || d == 'E' || d == 'p' || d == 'P') &&
+                                             has_next && (text[i + 1] == '+' || text[i + 1] == '-');
+                const bool digit_separator =
+                    d == '\'' && has_next && is_identifier_character(text[i + 1]);
+                if (signed_exponent || digit_separator) {
                     i += 2;
                 } else if (is_identifier_character(d) || d == '.') {
                     ++i;

@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
         {"no_final_line_feed", "line one\nline two"},
         {"only_line_ends", "\n\n\r\n\r"},
         {"nul_bytes", std::string("\0a\0\0b\0", 6)},
-        {"long_line", std::string(3 * 1024 * 1024, 'x') + "\\\"'" + std::string(1000, 'y')},
+        {"long_line",
+         std::string(std::size_t{3} * 1024 * 1024, 'x') + "\\\"'" + std::string(1000, 'y')},
         {"prose_and_code", prose_and_code()},
         {"trigraphs", trigraphs()},
     };
