@@ -30,6 +30,14 @@ finish() {
     [ "$failed" = 0 ]
 }
 
+
+# make_work_folder: makes the script's work folder, $work, which is removed
+# when the script exits, or kept and named when CQUOTE_KEEP_WORK is set.
+make_work_folder() {
+    work=$(mktemp -d)
+    trap 'if [ -n "${CQUOTE_KEEP_WORK:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi' EXIT
+}
+
 stdin=/dev/null
 run() {
     # shellcheck disable=SC2154 # the sourcing script sets launcher and program

@@ -15,8 +15,7 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 launcher=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 cd "$work" || exit 1
 
 # ---------------------------------------------------------------------------

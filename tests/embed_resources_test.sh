@@ -60,8 +60,7 @@ programs=$source_dir/tests/embed_resources
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
+make_work_folder
 cd "$work" || exit 1
 # Nothing written here is near 256 MiB: a runaway conversion stops there.
 ulimit -f $((256 * 1024))

@@ -16,8 +16,7 @@ build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 cd "$work" || exit 1
 prefix=$work/prefix
 if ! "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then

@@ -14,8 +14,7 @@ embed=$2
 source_dir=$(cd "$3" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 
 src=$work/src
 mkdir -p "$src/text"

@@ -12,8 +12,7 @@ embed=$2
 source_dir=$(cd "$3" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 
 # Each row: the file name and its include name, as printf reads them (\174
 # is a |).

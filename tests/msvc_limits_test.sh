@@ -11,8 +11,7 @@ limits=$1
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 cd "$work" || exit 1
 
 # letters N: N bytes of 'a'.

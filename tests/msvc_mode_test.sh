@@ -36,11 +36,10 @@ fixture_writer=$2
 literal_figures=$3
 clang=${4:-clang-19}
 
-work=$(mktemp -d)
-trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work_folder
 mkdir "$work/in" "$work/inc"
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
 

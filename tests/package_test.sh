@@ -20,8 +20,7 @@ launcher=("$@")
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 cd "$work" || exit 1
 
 # A release's time, as a release build sets it.

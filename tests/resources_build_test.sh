@@ -33,10 +33,9 @@ embed=$2
 source_dir=$3
 behaviour=$4
 
-work=$(mktemp -d)
-trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
-
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work_folder
+
 
 fixtures=$source_dir/tests/resources_build
 generators=("Unix Makefiles")

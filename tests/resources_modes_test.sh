@@ -36,10 +36,9 @@ cquote=$2
 source_dir=$3
 clang=${4:-clang-19}
 
-work=$(mktemp -d)
-trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
-
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work_folder
+
 
 # The project and its files.
 project=$work/project

@@ -11,11 +11,10 @@ set -u
 cquote=$1
 fixture_writer=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work_folder
 mkdir "$work/in" "$work/inc"
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
 
