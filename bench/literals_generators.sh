@@ -15,6 +15,8 @@ count=${2:-120}
 runs=${BENCH_RUNS:-5}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 embed=$build_dir/cquote-embed
+# shellcheck source=bench/measure.sh
+. "$source_dir/bench/measure.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -44,12 +46,12 @@ median_time() {
         end=$(date +%s.%N)
         times+=("$(echo "$end - $start" | bc)")
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+    median "${times[@]}"
 }
 
 make_time=$(median_time "Unix Makefiles")
 ninja_time=$(median_time Ninja)
 echo "| $count conversions, one job | Unix Makefiles | Ninja | Make / Ninja |"
 echo "|---|---|---|---|"
-printf '| median of %d clean builds | %.3f s | %.3f s | %.2f |\n' "$runs" "$make_time" "$ninja_time" \
-    "$(echo "$make_time / $ninja_time" | bc -l)"
+printf '| median of %d clean builds | %.3f s | %.3f s | %s |\n' "$runs" "$make_time" "$ninja_time" \
+    "$(ratio "$make_time" "$ninja_time")"

@@ -43,6 +43,8 @@ command -v ninja >/dev/null && generator=(Ninja)
 
 # shellcheck source=bench/corpus.sh
 . "$here/corpus.sh"
+# shellcheck source=bench/measure.sh
+. "$here/measure.sh"
 
 # The sets, each a folder data/, with the same bytes in all.txt.
 make_corpus "$work/text" $((8 * 1024 * 1024))
@@ -188,9 +190,6 @@ seconds() {
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) / 1e9 }'
 }
 
-# median VALUE...: the median of the values.
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-
 # build COMPILER SET FORM JOBS [RUNS]: the median time of RUNS builds from
 # clean (the configure step not counted).
 build() {
@@ -216,7 +215,6 @@ build() {
     median "${times[@]}"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 compilers=()
 for compiler in ${BENCH_COMPILERS:-gcc clang-19}; do

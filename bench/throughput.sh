@@ -44,6 +44,8 @@ trap 'rm -rf "$work" "$fast"' EXIT
 
 # shellcheck source=bench/corpus.sh
 . "$(dirname "$0")/corpus.sh"
+# shellcheck source=bench/measure.sh
+. "$(dirname "$0")/measure.sh"
 
 # --- Timing ------------------------------------------------------------------
 # times_of COMMAND: runs COMMAND (a string for bash -c) once and prints its
@@ -55,10 +57,7 @@ times_of() {
     { time bash -c "$1" 2>/dev/null; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 }
-    END { printf "%.3f", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Each run writes a new output file: the previous one is removed and, on a
 # disk, its dirty pages written back first, so that no run pays for

@@ -30,6 +30,8 @@ work=$(mktemp -d "$tmpfs/cquote-windows.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/corpus.sh
 . "$(dirname "$0")/corpus.sh"
+# shellcheck source=bench/measure.sh
+. "$(dirname "$0")/measure.sh"
 in=$work/in.txt
 out=$work/out.txt
 make_corpus "$in" $((size_mib * 1024 * 1024))
@@ -39,9 +41,6 @@ times_of() {
     rm -f "$out"
     { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
 }
-median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 }
-    END { printf "%.3f", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 "$wine" "$cquote" "$in" "$out" # starts the Wine server and warms the page cache
 labels=(cquote "copy, text mode" "copy, binary mode")
