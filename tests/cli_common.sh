@@ -32,7 +32,10 @@ if [ "$windows" = 1 ]; then
     eol=$'\r\n'                            # every line written ends in CR LF
     crlf_literals=('"a\n"' '"b"')          # CR LF is read as a line feed
     ctrl_z_literals=('"a"')                 # input ends at 0x1A
-    invoked() { winepath -w "$1"; }         # argument 0 as the program sees it
+    # Argument 0 as the program sees it: Wine's drive Z: is the Unix root,
+    # named here without asking a Wine process (winepath), whose answer did
+    # not match the program's in one run on a loaded machine.
+    invoked() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
     folder_error="Permission denied"        # opening a folder as a file
     stdin_folder_error="Invalid argument"   # reading a folder as standard input
 else
