@@ -87,15 +87,13 @@ own_output "an empty file as standard input and standard output opened on it"
 (ulimit -f 1024 && exec timeout 60 "${launcher[@]}" "$program" own >>own 2>err)
 status=$?
 own_output "an empty file as input and appended standard output"
-if [ "$windows" = 0 ]; then
-    # One pipe as standard input and output: refused, not read back.
-    mkfifo loop
-    timeout 60 "${launcher[@]}" "$program" <>loop >&0 2>err
-    status=$?
-    : >out
-    expect "one pipe as standard input and output" 1 "" \
-        "$name: standard input: input file is output file$eol"
-fi
+# One pipe as standard input and output: refused, not read back.
+mkfifo loop
+timeout 60 "${launcher[@]}" "$program" <>loop >&0 2>err
+status=$?
+: >out
+expect "one pipe as standard input and output" 1 "" \
+    "$name: standard input: input file is output file$eol"
 
 
 finish
