@@ -148,16 +148,26 @@ awkward_bytes >>"$src/assets/web/css/site.css"
 rebuild "after a change"
 
 sleep_past_build
-# In a folder walked before, with a space in the name; in a new folder; and
-# a name beginning with a dot, which is not a resource.
+# In a folder walked before, with a space in the name; in a new folder; one
+# whose name Make and Ninja would read as syntax unless the depfile escapes
+# it; and a name beginning with a dot, which is not a resource.
 awkward_bytes >"$src/assets/web/css/for print.css"
 mkdir "$src/assets/fonts"
 awkward_bytes >"$src/assets/fonts/glyphs.bin"
+# shellcheck disable=SC2016 # the name holds $( and $$ as they are
+odd_name='assets/$(HOME) #1 a$$b.txt'
+printf 'odd\n' >"$src/$odd_name"
 printf 'hidden\n' >"$src/assets/web/.DS_Store"
 rebuild "after files were added"
 
+# The added files are dependencies of the next build, by their own names.
 sleep_past_build
-rm "$src/assets/greeting.txt" "$src/assets/web/css/for print.css"
+printf 'changed\n' >>"$src/$odd_name"
+printf 'changed\n' >>"$src/assets/web/css/for print.css"
+rebuild "after added files were changed"
+
+sleep_past_build
+rm "$src/assets/greeting.txt" "$src/assets/web/css/for print.css" "$src/$odd_name"
 rebuild "after files were removed"
 if "$build/show" assets/greeting.txt >/dev/null 2>&1; then
     fail "a removed file is still a resource"
@@ -172,5 +182,14 @@ touch "$embed"
 step "build after a new cquote-embed" build_example &&
     check "a new cquote-embed writes the include file again" \
         test "$(stat -c %Y "$include")" != "$before"
+
+if [ "$example" = make ]; then
+    # Built in its own folder, as the example is most often run.
+    src=$work/in-place
+    build=$src
+    poem=$src/poem.txt
+    cp -R "$source_dir/examples/make" "$src"
+    rebuild "built in its own folder"
+fi
 
 finish
