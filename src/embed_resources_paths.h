@@ -1,0 +1,37 @@
+#ifndef CQUOTE_EMBED_RESOURCES_PATHS_H
+#define CQUOTE_EMBED_RESOURCES_PATHS_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The rules of a resource library's names: the paths of its resources, the
+// globs that exclude some, its prefix and its namespace.
+
+// The path of the resource `file` without its prefix: its path relative to
+// the first of `bases` that holds it, or else its name alone, with '/'
+// between folders on every platform. `file` and `bases` are absolute and
+// lexically normal.
+std::string resource_path(const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& bases);
+
+// True when `path` matches `glob`: '*' matches any run of characters within
+// a folder name and '?' one character of a folder name; "**" matches any
+// run, across folders, and "**/" also none at all, so that "**/x" matches
+// "x" and "a/**/x" matches "a/x". Every other character matches itself.
+bool glob_matches(const std::string& glob, const std::string& path);
+
+// Why `prefix` cannot go in front of resource paths, or "" when it can: it
+// must be folder names separated by single '/', with none at either end,
+// no "." or ".." among them, and no backslash, ';' or line end in it.
+std::string prefix_fault(const std::string& prefix);
+
+// True for a C identifier: a letter or '_', then letters, digits and '_'.
+bool is_identifier(const std::string& name);
+
+// The library's name made into a C identifier, as CMake's
+// string(MAKE_C_IDENTIFIER) makes it: each byte but a letter or digit
+// becomes '_', and a '_' goes in front of a leading digit.
+std::string identifier_of(const std::string& name);
+
+#endif
