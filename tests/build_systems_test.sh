@@ -69,11 +69,16 @@ if [ "$example" = make ]; then
     sed -i 's/"poem\.txt\.inc"/"my poem.txt.inc"/' "$src/main.c"
     printf 'dash\n' >"$src/-h"
     include="$build/my poem.txt.inc"
+    # The resource library's outputs: the header, and the folder of them.
+    header=$build/resources/assets.h
+    outputs=("$build/resources")
     build_example() { make -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
     up_to_date() { make -q --no-print-directory -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
 else
     poem=$src/poem.txt
     include=$build/poem.txt.inc
+    header=$build/assets.h
+    outputs=("$header" "$build/assets_data.c")
     build_example() { PATH=$work/bin:$PATH ninja -C "$build"; }
     up_to_date() { PATH=$work/bin:$PATH ninja -C "$build" -n | grep -q 'no work to do'; }
     step "meson setup" env PATH="$work/bin:$PATH" meson setup "$build" "$src" || {
@@ -174,6 +179,14 @@ if "$build/show" assets/greeting.txt >/dev/null 2>&1; then
 else
     pass
 fi
+
+# Outputs deleted by hand are written again: the header alone, which a run
+# leaves as it is while its text is the same, then every output.
+rm "$header"
+rebuild "after the header was deleted"
+check "the header is written again" test -f "$header"
+rm -rf "${outputs[@]}" "$include"
+rebuild "after the outputs were deleted"
 
 # A new cquote-embed writes the include file again.
 before=$(stat -c %Y "$include")
