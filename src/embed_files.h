@@ -22,15 +22,23 @@ constexpr std::size_t max_literal_characters = 16380;
 // every byte is on disk. On any failure the temporary is removed, `path` is
 // as it was before, and the function returns false with `failed_file` set to
 // the name to report and `reason` to why. `write` returns false after setting
-// `reason` itself when its own input failed; a failed write to the stream is
-// seen here.
+// `reason` itself when its own input failed: `failed_file` is then empty, for
+// the caller to name the input. A failed write to the stream, while `write`
+// runs or when the file is closed, is seen here and reported against `path`.
+// The temporary is named ".NAME.tmpXXXXXX" (NAME shortened to 200 bytes), so
+// that folder walks that skip hidden names pass over it.
 bool write_atomically(const std::string& path,
                       const std::function<bool(std::ostream& out, std::string& reason)>& write,
                       std::string& failed_file, std::string& reason);
 
 // Writes a Make-syntax depfile naming `target` and each of `dependencies`,
-// with spaces, '#', '$' and the other characters Make and Ninja read
-// specially escaped as both understand them, atomically as above.
+// with spaces, '#', '$', ':' and (in the target) '%' escaped as GNU Make and
+// Ninja both read them, and an empty rule for each dependency so that Make
+// goes on when one is removed; atomically, as above. A name that the two
+// cannot both read (a control character, a character Ninja's reader stops
+// at or Make expands: * ? [ | ; ' " & < > ^ ` =, a trailing space or
+// backslash, a backslash before '#', a leading '~', NAME(MEMBER)) fails the
+// call, with `failed_file` set to it and `reason` saying why.
 bool write_depfile(const std::string& depfile, const std::string& target,
                    const std::vector<std::string>& dependencies, std::string& failed_file,
                    std::string& reason);
@@ -38,7 +46,10 @@ bool write_depfile(const std::string& depfile, const std::string& target,
 // The conversion cquote makes, with each literal of more than
 // `max_literal_characters` characters between its quotes split into pieces
 // on lines of their own, never inside an escape: the joined string is the
-// same. Reads `in` in binary; errors as encode_literal gives them.
+// same. Reads `in` (which the caller opens in binary) in blocks of
+// `block_size`, waiting for each to fill, and writes whole multiples of
+// `write_size` while input flows; errors as encode_literal gives them.
+// Nothing is allocated: the workspace holds every buffer.
 std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
                                    literal_workspace& workspace, int& write_error);
 

@@ -1,20 +1,198 @@
 // cquote-embed: the build companion of cquote, which writes include files
 // and resource libraries for builds.
+//
+// Usage: cquote-embed [--depfile DEPFILE] INPUT OUTPUT
+//        cquote-embed --resources NAME ... --output-dir DIR [--] PATH...
+// The first form writes OUTPUT, an include file of INPUT's bytes as C string
+// literals (cquote's conversion, with literals split to fit every compiler),
+// atomically. --help prints the usage text on standard output; wrong usage
+// prints what is wrong and the short usage on standard error; failures are
+// reported as "cquote-embed: FILE: reason". Both of those give exit status 1.
 
+#include <cerrno>
+#include <cstddef>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "embed_files.h"
 #include "embed_resources.h"
 #include "messages.h"
 #include "platform.h"
 
+namespace {
+
+// The encoder's memory, in static storage: it is there before any file is
+// opened, whatever the stack limit.
+literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+const char* const short_usage =
+    "Usage: %s [--depfile DEPFILE] INPUT OUTPUT\n"
+    "       %s --resources NAME [OPTION]... --output-dir DIR [--] PATH...\n";
+
+const char* const help_text =
+    "Writes the files that a build embeds: an include file of one file's bytes\n"
+    "as C string literals, or a resource library of many files. Every output is\n"
+    "written into a temporary file beside it and renamed over it only when\n"
+    "complete; missing folders are created. Input is read in binary; output has\n"
+    "LF line ends.\n"
+    "\n"
+    "Include file: OUTPUT gets INPUT as `cquote INPUT` converts it, one literal\n"
+    "per line, with no literal longer than 16380 characters between its quotes\n"
+    "(longer lines are split into pieces on lines of their own). Include it as\n"
+    "the initializer of a char array.\n"
+    "\n"
+    "Resource library: DIR/NAME.h and DIR/NAME_data.c (or .cpp) from the files\n"
+    "PATH names and the files under the folders it names.\n"
+    "  --namespace NS       prefix of the library's C names (default: NAME)\n"
+    "  --prefix PREFIX      put PREFIX/ in front of every resource's path\n"
+    "  --language c|c++     the data unit's language (default: c)\n"
+    "  --base DIR           resource paths are relative to the first base that\n"
+    "                       holds the file (default: the current folder)\n"
+    "  --exclude GLOB       leave out resources whose path matches GLOB\n"
+    "  --output-dir DIR     where the header and the data unit go\n"
+    "\n"
+    "Both:\n"
+    "  --depfile DEPFILE    also write a Make-syntax depfile of what was read\n"
+    "  -h, --help           print this text and exit\n"
+    "  --                   end of options\n"
+    "\n"
+    "Failures are reported on standard error as \"cquote-embed: FILE: reason\",\n"
+    "with exit status 1; the outputs are then as they were.\n";
+
+// The usage lines with the program's name.
+std::string usage_lines(const std::string& program) {
+    std::string text = short_usage;
+    for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at)) {
+        text.replace(at, 2, program);
+        at += program.size();
+    }
+    return text;
+}
+
+// Reports wrong usage: what is wrong, the usage lines and where to find
+// more, on standard error. Returns the exit status.
+int usage_error(const std::string& program, const std::string& what) {
+    std::cerr << program + ": " + what + '\n' + usage_lines(program) + "Try '" + program +
+                     " --help' for more information.\n";
+    return 1;
+}
+
+int print_help(const std::string& program) {
+    std::cout << usage_lines(program) << '\n' << help_text;
+    std::cout.flush();
+    if (!std::cout) {
+        return report(program, "standard output", write_error_reason(errno, nullptr));
+    }
+    return 0;
+}
+
+// The include-file job: INPUT converted into OUTPUT, and the depfile.
+int write_include_file(const std::string& program, const std::string& input,
+                       const std::string& output, const std::string& depfile) {
+    const std::string input_label = shown_name(input.c_str());
+    if (names_closed_standard_stream(input.c_str())) {
+        return report(program, input_label, error_reason(EBADF));
+    }
+    std::ifstream in;
+    errno = 0;
+    in.open(input, std::ios::binary);
+    if (!in.is_open()) {
+        return report(program, input_label, error_reason(errno));
+    }
+    // Checked with the input open, so that a name that only means the input
+    // once it is open (/dev/fd/N) is caught too.
+    if (same_file(input.c_str(), output.c_str())) {
+        return report(program, input_label, "input file is output file");
+    }
+    // An input that opens but cannot be read, such as a folder, fails here,
+    // before any file is written.
+    errno = 0;
+    in.peek();
+    if (in.bad()) {
+        return report(program, input_label, error_reason(errno));
+    }
+    std::string failed_file;
+    std::string reason;
+    // The depfile first: a name it cannot carry then stops the run before
+    // the output is replaced.
+    if (!depfile.empty() && !write_depfile(depfile, output, {input}, failed_file, reason)) {
+        return report(program, shown_name(failed_file.c_str()), reason);
+    }
+    const auto convert = [&in](std::ostream& out, std::string& read_reason) {
+        int write_error = 0;
+        errno = 0;
+        encode_split_literal(in, out, workspace, write_error);
+        if (in.bad()) {
+            read_reason = error_reason(errno);
+            return false;
+        }
+        errno = write_error;
+        return true;
+    };
+    if (!write_atomically(output, convert, failed_file, reason)) {
+        return report(program, failed_file.empty() ? input_label : shown_name(failed_file.c_str()),
+                      reason);
+    }
+    return 0;
+}
+
+bool is_help_option(const std::string& argument) {
+    return argument == "-h" || argument == "--help";
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    open_standard_streams();
     const std::string program =
         program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "cquote-embed");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::ios_base::sync_with_stdio(false);
+
+    // Help wins wherever it stands among the options.
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (is_help_option(argument)) {
+            return print_help(program);
+        }
+    }
     if (!arguments.empty() && arguments[0] == "--resources") {
         return write_resources(program,
                                std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     }
-    return report(program, "cquote-embed", "not built yet");
+
+    std::string depfile;
+    std::vector<std::string> operands;
+    bool options = true;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && argument == "--depfile") {
+            depfile = i + 1 < arguments.size() ? arguments[++i] : "";
+            if (depfile.empty()) {
+                return usage_error(program, "option '--depfile' needs a file name");
+            }
+        } else if (options && argument.compare(0, 10, "--depfile=") == 0) {
+            depfile = argument.substr(10);
+            if (depfile.empty()) {
+                return usage_error(program, "option '--depfile' needs a file name");
+            }
+        } else if (options && argument == "--resources") {
+            return usage_error(program, "'--resources' must come first");
+        } else if (options && argument.size() > 1 && argument[0] == '-') {
+            return usage_error(program, "unknown option '" + argument + "'");
+        } else {
+            operands.push_back(argument);
+        }
+    }
+    if (operands.size() != 2) {
+        return usage_error(program, operands.size() < 2 ? "missing operand"
+                                                        : "extra operand '" + operands[2] + "'");
+    }
+    return write_include_file(program, operands[0], operands[1], depfile);
 }

@@ -58,4 +58,10 @@ bool same_file(const char* input, const char* output);
 // runtime's next failure.
 std::string write_error_reason(int error, const char* output);
 
+// Creates the file `name`, empty, where no file of that name exists yet (in
+// one step, so that two programs never both create one name), and closes
+// it. Returns the empty string on success, and otherwise the reason, with
+// `exists` set when a file of that name was there already.
+std::string create_new_file(const char* name, bool& exists);
+
 #endif

@@ -146,3 +146,13 @@ bool same_file(const char* input, const char* output) {
 }
 
 std::string write_error_reason(int error, const char* /*output*/) { return error_reason(error); }
+
+std::string create_new_file(const char* name, bool& exists) {
+    errno = 0;
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    exists = fd == -1 && errno == EEXIST;
+    if (fd == -1) {
+        return error_reason(errno);
+    }
+    return close(fd) == 0 ? std::string() : error_reason(errno);
+}

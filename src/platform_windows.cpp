@@ -231,3 +231,26 @@ std::string write_error_reason(int error, const char* output) {
     }
     return system_message(system_error);
 }
+
+std::string create_new_file(const char* name, bool& exists) {
+    exists = false;
+    const std::wstring path = long_path(name);
+    if (path.empty()) {
+        return error_reason(EINVAL);
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        if (exists) {
+            return error_reason(EEXIST);
+        }
+        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
+            return error_reason(ENOSPC);
+        }
+        return system_message(code);
+    }
+    CloseHandle(handle);
+    return {};
+}

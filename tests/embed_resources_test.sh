@@ -1,0 +1,460 @@
+#!/usr/bin/env bash
+# cquote-embed --resources, one part a run:
+#
+# unit_round_trip   The C and C++ data units of the fixtures (a 20,000-byte
+#                   line, a 1 MiB line, lines of nothing but escapes, a
+#                   100,000-byte file of short lines, an empty file, NUL
+#                   bytes, CR LF, 0x1A, trigraph sequences in data and in a
+#                   path, and every round-trip fixture) compiled with gcc and
+#                   clang at -Wall -Wextra -Wpedantic -Werror in C99, C11 and
+#                   GNU C, and in C++11 to C++20, and read back through the
+#                   C API and the C++17 one: every resource is its file. The
+#                   same units at /W4 /WX with clang-cl, as C and as C++.
+# unit_limits       The same units measured: with msvc_limits (every literal
+#                   at most 16,380 characters between its quotes; in C, every
+#                   joined string at most 16,380 bytes), and the C rows'
+#                   widths; no trigraph sequence and no NUL byte anywhere.
+# walk              Folders walked: names beginning with '.', subfolders,
+#                   --exclude, bases and --prefix, two files of one path, a
+#                   symbolic link to a folder (followed) and one that makes a
+#                   loop, a dangling link, folder("a/") and folder(""), the
+#                   depfile, and the header kept when unchanged.
+# shared_libraries  A resource library built with -fPIC in a shared library
+#                   that a program links and one that it loads with dlopen;
+#                   two plugins with a library of one namespace each find
+#                   their own bytes.
+#
+# Usage: embed_resources_test.sh PART CQUOTE_EMBED ROUND_TRIP_FIXTURES
+#                                MSVC_LIMITS CLANG SOURCE_DIR
+# MSVC_LIMITS is "none" where it is not built, CLANG a clang 19 driver run in
+# clang-cl mode; the parts that need them are skipped without them (exit
+# status 77 once the rest has passed). CQUOTE_KEEP_WORK=1 keeps the work
+# folder.
+set -u
+
+part=$1
+embed=$2
+fixture_writer=$3
+msvc_limits=$4
+clang=$5
+source_dir=$6
+programs=$source_dir/tests/embed_resources
+
+work=$(mktemp -d)
+trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# Nothing written here is near 256 MiB: a runaway conversion stops there.
+ulimit -f $((256 * 1024))
+
+. "$source_dir/tests/checks.sh"
+some_skipped=0
+
+# repeat COUNT TEXT: TEXT COUNT times.
+repeat() { head -c "$(($1 * ${#2}))" < <(yes -- "$2" | tr -d '\n'); }
+
+# make_fixtures FOLDER: the fixtures of the unit parts.
+make_fixtures() {
+    local in=$1
+    mkdir -p "$in/round_trip" "$in/what??!"
+    "$fixture_writer" "$in/round_trip" || exit 1
+    { repeat 20000 x; echo; } >"$in/line_20000.txt"
+    { repeat 1048576 y; echo; } >"$in/line_1m.txt"
+    {
+        repeat 9000 "\\"
+        echo
+        repeat 3000 "\"'"$'\t\v'
+        echo
+        repeat 9000 $'\r'
+    } >"$in/escapes.txt"
+    local line=0
+    : >"$in/short_lines.txt"
+    while [ "$(wc -c <"$in/short_lines.txt")" -lt 100000 ]; do
+        seq -f "short line %g of many" $((line + 1)) $((line + 1000)) >>"$in/short_lines.txt"
+        line=$((line + 1000))
+    done
+    truncate -s 100000 "$in/short_lines.txt"
+    : >"$in/empty"
+    printf '\0\0001\0007\0008 NUL then digits, and one at the end\0' >"$in/nul.bin"
+    printf 'one\r\ntwo\r\n\r\nlone\rcr\r' >"$in/crlf.txt"
+    printf 'before \032 after\032' >"$in/ctrl_z.bin"
+    printf 'What??! ??= ??/ ??'"'"' ??( ??) ??< ??> ??- ??? ????/ ?\n' >"$in/what??!/trigraphs.txt"
+}
+
+# generate LANGUAGE OUT: the library "fixtures" of $work/in into OUT.
+generate() {
+    "$embed" --resources fixtures --language "$1" --base "$work/in" --output-dir "$2" \
+        -- "$work/in" 2>"$work/generate.err"
+}
+
+# same_bytes MANIFEST FOLDER: each resource FOLDER/N of the manifest's lines
+# "N PATH" is the file in/PATH; the manifest names every fixture.
+same_bytes() {
+    local manifest=$1 folder=$2 position path differ=() count=0
+    while read -r position path; do
+        count=$((count + 1))
+        cmp -s "$folder/$position" "$work/in/$path" || differ+=("$path")
+    done <"$manifest"
+    if [ ${#differ[@]} -gt 0 ]; then
+        echo "resources that differ from their files: ${differ[*]}"
+        return 1
+    fi
+    if [ "$count" != "$fixture_count" ]; then
+        echo "$count resources, where there are $fixture_count files"
+        return 1
+    fi
+}
+
+# round_trip LABEL COMPILE...: runs COMPILE (which builds ./reader), then
+# ./reader, and checks what it reads back.
+round_trip() {
+    local label=$1
+    shift
+    rm -rf reader read && mkdir read
+    if ! "$@" >compile.log 2>&1; then
+        fail "$label: does not compile without a warning:"
+        head -n 15 compile.log
+        return
+    fi
+    if ! ./reader dump read >manifest 2>reader.err; then
+        fail "$label: the reader failed: $(cat reader.err)"
+        return
+    fi
+    local why
+    if why=$(same_bytes manifest read); then
+        pass
+        echo "ok: $label: $fixture_count resources are their files"
+    else
+        fail "$label: $why"
+    fi
+}
+
+strict=(-Wall -Wextra -Wpedantic -Werror)
+
+unit_round_trip() {
+    make_fixtures in
+    fixture_count=$(find in -type f | wc -l)
+    if ! generate c c_unit || ! generate c++ cpp_unit; then
+        fail "cquote-embed did not write the units: $(cat generate.err)"
+        return
+    fi
+    local cc cxx std
+    for cc in gcc clang; do
+        for std in c99 c11 gnu11; do
+            "$cc" "-std=$std" "${strict[@]}" -c c_unit/fixtures_data.c -o data.o >c.log 2>&1 ||
+                { fail "$cc -std=$std: the C unit does not compile: $(head -n 5 c.log)"; continue; }
+            round_trip "$cc -std=$std, C unit, C API" \
+                "$cc" "-std=$std" "${strict[@]}" -Ic_unit "$programs/dump.c" data.o -o reader
+        done
+        cxx=${cc/gcc/g++}
+        cxx=${cxx/clang/clang++}
+        "$cc" -std=c11 "${strict[@]}" -Icpp_unit -c "$programs/dump.c" -o dump.o
+        for std in c++11 c++14; do
+            round_trip "$cxx -std=$std, C++ unit, C API" \
+                "$cxx" "-std=$std" "${strict[@]}" -Icpp_unit cpp_unit/fixtures_data.cpp dump.o \
+                -o reader
+        done
+        for std in c++17 c++20; do
+            round_trip "$cxx -std=$std, C++ unit, C++17 API" \
+                "$cxx" "-std=$std" "${strict[@]}" -Icpp_unit cpp_unit/fixtures_data.cpp \
+                "$programs/views.cpp" -o reader
+        done
+        "$cc" -std=c99 "${strict[@]}" -c c_unit/fixtures_data.c -o c_data.o
+        round_trip "$cxx -std=c++17 with the C unit, C++17 API" \
+            "$cxx" -std=c++17 "${strict[@]}" -Ic_unit "$programs/views.cpp" c_data.o -o reader
+    done
+
+    # MSVC mode: clang-cl at /W4 /WX, compiling only, for want of a Windows
+    # SDK: tests/resources_modes/msvc_include stands in for its <string.h>.
+    if ! command -v "$clang" >/dev/null || ! "$clang" --driver-mode=cl /? >/dev/null 2>&1; then
+        skip "clang-cl: $clang (clang 19 in clang-cl mode) is not installed"
+        some_skipped=1
+        return
+    fi
+    local stand_in=$source_dir/tests/resources_modes/msvc_include mode
+    printf '#include "fixtures.h"\nconst fixtures_resource* look(const char* path) { return fixtures_find(path); }\n' >header.cpp
+    for mode in "/TC c_unit/fixtures_data.c" "/TC /std:c11 c_unit/fixtures_data.c" \
+        "/TP /std:c++14 cpp_unit/fixtures_data.cpp" "/TP /std:c++14 /Ic_unit header.cpp"; do
+        read -ra options <<<"$mode"
+        if "$clang" --driver-mode=cl /nologo /W4 /WX /c /Fo"$work/cl.obj" /imsvc"$stand_in" \
+            "${options[@]}" >cl.log 2>&1 && ! grep -q 'warning' cl.log; then
+            pass
+            echo "ok: clang-cl /W4 /WX $mode: no warning"
+        else
+            fail "clang-cl /W4 /WX $mode:"
+            head -n 10 cl.log
+        fi
+    done
+}
+
+unit_limits() {
+    make_fixtures in
+    if ! generate c c_unit || ! generate c++ cpp_unit; then
+        fail "cquote-embed did not write the units: $(cat generate.err)"
+        return
+    fi
+    local unit=c_unit/fixtures_data.c
+    # The rows: static const char resource_N[R][K], and the index's sizes.
+    local rows
+    rows=$(awk '
+        /^static const char resource_[0-9]+\[[0-9]+\]\[[0-9]+\] = \{$/ {
+            split($4, parts, /[][]/); shape[substr(parts[1], 10)] = parts[2] " " parts[4]
+        }
+        match($0, /\(const char\*\)resource_[0-9]+, [0-9]+\},$/) {
+            split(substr($0, RSTART + 22), fields, /[, }]+/); n = fields[1]; size = fields[2]
+            split(shape[n], rk, " ")
+            if (rk[2] > 16380 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {
+                print "resource_" n ": " rk[1] " rows of " rk[2] " for " size " bytes"
+            }
+            checked++
+        }
+        END { if (checked == 0) print "no rows found" }' "$unit")
+    if [ -z "$rows" ]; then
+        pass
+        echo "ok: every C resource is rows of K <= 16380 bytes, K = ceil((size + 1) / R)"
+    else
+        fail "C rows: $rows"
+    fi
+    local file
+    for file in "$unit" cpp_unit/fixtures_data.cpp; do
+        if grep -q -a -E '\?\?[=/'"'"'()!<>-]' "$file"; then
+            fail "$file holds a trigraph sequence: $(grep -a -o -E '.{0,10}\?\?[=/'"'"'()!<>-]' "$file" | head -n 3)"
+        else
+            pass
+        fi
+        if [ "$(tr -cd '\000' <"$file" | wc -c)" != 0 ]; then
+            fail "$file holds a NUL byte"
+        else
+            pass
+        fi
+        # Each literal stands on a line of its own: no line is longer than
+        # one literal of 16,380 characters, its quotes and a comma.
+        local longest
+        longest=$(awk '{ if (length($0) > max) max = length($0) } END { print max + 0 }' "$file")
+        if [ "$longest" -le 16383 ]; then
+            pass
+        else
+            fail "$file has a line of $longest characters"
+        fi
+    done
+    if [ "$msvc_limits" = none ] || [ ! -x "$msvc_limits" ]; then
+        skip "msvc_limits is not built"
+        some_skipped=1
+        return
+    fi
+    if "$msvc_limits" --max-literal 16380 --max-joined 16380 "$unit" >limits.log 2>&1; then
+        pass
+        echo "ok: msvc_limits: the C unit's literals and joined strings are within 16,380"
+    else
+        fail "msvc_limits on the C unit: $(head -n 5 limits.log)"
+    fi
+    if "$msvc_limits" --max-literal 16380 --max-joined 100000000 cpp_unit/fixtures_data.cpp \
+        >limits.log 2>&1; then
+        pass
+        echo "ok: msvc_limits: the C++ unit's literals are within 16,380 characters"
+    else
+        fail "msvc_limits on the C++ unit: $(head -n 5 limits.log)"
+    fi
+    # The measure sees a C unit over the limit: the 1 MiB line as one row.
+    printf 'static const char r[] = "%s";\n' "$(repeat 16381 z)" >over.c
+    if ! "$msvc_limits" --max-literal 16380 --max-joined 16380 over.c >/dev/null 2>&1; then
+        pass
+    else
+        fail "msvc_limits takes a literal of 16,381 characters"
+    fi
+}
+
+# embed ARGUMENT...: runs cquote-embed --resources with standard output in
+# out, standard error in err and the exit status in $status.
+embed() {
+    "$embed" --resources "$@" >out 2>err
+    status=$?
+}
+
+# reader LIBRARY_FOLDER: builds ./views for the library "fixtures" there.
+reader() {
+    g++ -std=c++17 "${strict[@]}" -I"$1" "$1"/fixtures_data.c* "$programs/views.cpp" -o views \
+        >compile.log 2>&1 || { echo "views does not compile: $(head -n 5 compile.log)"; return 1; }
+}
+
+# paths_are FILE PATH...: FILE lists exactly the PATHs, one a line.
+paths_are() {
+    local file=$1
+    shift
+    [ "$(cat "$file")" = "$(printf '%s\n' "$@")" ] ||
+        { echo "got: $(tr '\n' ' ' <"$file")"; echo "expected: $*"; return 1; }
+}
+
+walk() {
+    mkdir -p tree/a/b tree/.hidden tree/c
+    echo a1 >tree/a/one.txt
+    echo b2 >tree/a/b/two.txt
+    echo dot >tree/a/.gitkeep
+    echo hidden >tree/.hidden/inside.txt
+    echo map >tree/a/b/app.js.map
+    echo c >tree/c/three.txt
+    echo top >tree/.top
+    ln -s ../a tree/c/linked
+    # Folders walked, with names beginning with '.' left out, excludes on
+    # the resource paths, and a file named directly taken whatever its name.
+    embed fixtures --prefix www --base "$work" --exclude '**/*.map' --exclude 'www/tree/c/*' \
+        --depfile deps.d --output-dir lib tree tree/.top
+    if [ "$status" != 0 ]; then
+        fail "a folder walk failed: $(cat err)"
+        return
+    fi
+    if reader lib && ./views folder "" >all.txt &&
+        paths_are all.txt www/tree/.top www/tree/a/b/two.txt www/tree/a/one.txt \
+            www/tree/c/linked/b/two.txt www/tree/c/linked/one.txt; then
+        pass
+        echo "ok: a walk leaves out dot names and excludes, follows a link, takes a named dot file"
+    else
+        fail "the resources of a walk"
+    fi
+    local folder_checks=("www/tree/a|www/tree/a/b/two.txt www/tree/a/one.txt"
+        "www/tree/a/|www/tree/a/b/two.txt www/tree/a/one.txt"
+        "www/tree/a//|www/tree/a/b/two.txt www/tree/a/one.txt"
+        "www/tree/a/b|www/tree/a/b/two.txt" "www/tree/a/on|" "/|$(tr '\n' ' ' <all.txt)")
+    local entry name expected
+    for entry in "${folder_checks[@]}"; do
+        IFS='|' read -r name expected <<<"$entry"
+        ./views folder "$name" >folder.txt
+        # shellcheck disable=SC2086 # the expected paths are words
+        if paths_are folder.txt $expected; then
+            pass
+        else
+            fail "folder(\"$name\")"
+        fi
+    done
+    for entry in "tree" "tree/a" "tree/a/b" "tree/c" "tree/c/linked" "tree/c/linked/b" \
+        "tree/a/one.txt" "tree/a/b/two.txt" "tree/.top" "tree/c/linked/one.txt"; do
+        if ! sed 's/ \\$//' deps.d | grep -q -x -F "  $entry"; then
+            fail "the depfile does not name $entry: $(cat deps.d)"
+            break
+        fi
+    done
+    if grep -q -e '\.hidden' -e 'app\.js\.map' -e 'three\.txt' deps.d; then
+        fail "the depfile names what was not read: $(cat deps.d)"
+    else
+        pass
+    fi
+
+    # The header is rewritten only when its text changes; the unit each run.
+    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
+    embed fixtures --prefix www --base "$work" --output-dir lib tree
+    if [ "$status" = 0 ] && [ "$(stat -c %Y lib/fixtures.h)" = "$(date -d 2001-01-01 +%s)" ] &&
+        [ "$(stat -c %Y lib/fixtures_data.c)" != "$(date -d 2001-01-01 +%s)" ]; then
+        pass
+    else
+        fail "the header was rewritten unchanged, or the unit was not: $(cat err)"
+    fi
+
+    # Namespaces and guards: the name's identifier by default.
+    embed web-assets --output-dir ns tree/a/one.txt
+    if [ "$status" = 0 ] && grep -q '^extern const struct web_assets_resource web_assets_resources\[\];$' ns/web-assets.h &&
+        grep -q '^#ifndef CQUOTE_RESOURCES_web_assets_H$' ns/web-assets.h &&
+        grep -q '"tree/a/one.txt"' ns/web-assets_data.c; then
+        pass
+    else
+        fail "the namespace of web-assets: $(cat err)"
+    fi
+
+    # Faults, each naming what is wrong.
+    mkdir -p dup1 dup2 loop/inner
+    echo 1 >dup1/same.txt
+    echo 2 >dup2/same.txt
+    ln -s .. loop/inner/up
+    mkdir dangling
+    ln -s /nonexistent/target dangling/link
+    local faults=(
+        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup1/same.txt: and dup2/same.txt have the same resource path, same.txt"
+        "a loop|--output-dir f loop|loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
+        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing"
+        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing"
+        "a missing file|--output-dir f nothing.txt|nothing.txt: No such file or directory"
+        "a prefix with ..|--prefix a/../b --output-dir f tree/c|--prefix: a/../b holds a folder named \"..\""
+        "a prefix with ;|--prefix a;b --output-dir f tree/c|--prefix: a;b holds a backslash, a ';' or a line end"
+        "a bad namespace|--namespace 9x --output-dir f tree/c|--namespace: 9x is not a C identifier"
+        "no output folder|tree/c|--resources: --output-dir is required"
+        "a bad language|--language d --output-dir f tree/c|--language: expects c or c++, not d"
+    )
+    local label arguments message
+    for entry in "${faults[@]}"; do
+        IFS='|' read -r label arguments message <<<"$entry"
+        read -ra arguments <<<"$arguments"
+        rm -rf f
+        embed fixtures "${arguments[@]}"
+        if [ "$status" = 1 ] && grep -q -F "cquote-embed: $message" err && [ ! -e f ]; then
+            pass
+        else
+            fail "$label: status $status, message: $(cat err)"
+        fi
+    done
+    # Two names of one file are one resource.
+    embed fixtures --base "$work" --output-dir f tree/a tree/a/one.txt ./tree/a/one.txt
+    if [ "$status" = 0 ] && [ "$(grep -c '"tree/a/one.txt"' f/fixtures_data.c)" = 1 ]; then
+        pass
+    else
+        fail "one file named three times: $(cat err)"
+    fi
+}
+
+shared_libraries() {
+    local who
+    for who in 1 2; do
+        mkdir -p "plugin_$who/files"
+        echo "plugin $who" | tr -d '\n' >"plugin_$who/files/who.txt"
+        "$embed" --resources assets --base "plugin_$who/files" --output-dir "plugin_$who" \
+            "plugin_$who/files" || { fail "plugin $who: cquote-embed failed"; return; }
+        # The resource library as a static archive of position-independent
+        # code, linked into the plugin, a shared library.
+        if ! {
+            gcc -std=c11 "${strict[@]}" -fPIC -c "plugin_$who/assets_data.c" -o "plugin_$who/data.o" &&
+                ar rcs "plugin_$who/libassets.a" "plugin_$who/data.o" &&
+                g++ -std=c++17 "${strict[@]}" -O0 -fPIC -shared "-DPLUGIN=plugin_$who" \
+                    -I"plugin_$who" "$programs/plugin.cpp" -L"plugin_$who" -lassets \
+                    -o "$work/libplugin_$who.so"
+        } >"plugin_$who.log" 2>&1; then
+            fail "plugin $who does not build: $(head -n 5 "plugin_$who.log")"
+            return
+        fi
+    done
+    if gcc -std=c11 "${strict[@]}" "$programs/linked.c" -L"$work" -lplugin_1 -lplugin_2 \
+        -Wl,-rpath,"$work" -o linked >link.log 2>&1; then
+        ./linked >linked.out 2>&1
+        if [ "$(cat linked.out)" = "$(printf 'plugin 1 plugin 1\nplugin 2 plugin 2')" ]; then
+            pass
+            echo "ok: a program linking two plugins: each finds its own resources"
+        else
+            fail "a program linking two plugins: $(cat linked.out)"
+        fi
+    else
+        fail "the program linking the plugins does not link: $(head -n 5 link.log)"
+    fi
+    if gcc -std=c11 "${strict[@]}" "$programs/load.c" -ldl -o load >load.log 2>&1; then
+        ./load "$work/libplugin_1.so" "$work/libplugin_2.so" >load.out 2>&1
+        if [ "$(cat load.out)" = "$(printf 'plugin 1 plugin 1\nplugin 2 plugin 2')" ]; then
+            pass
+            echo "ok: two plugins loaded with dlopen: each finds its own resources"
+        else
+            fail "two plugins loaded with dlopen: $(cat load.out)"
+        fi
+    else
+        fail "the loader does not build: $(head -n 5 load.log)"
+    fi
+    # Nothing of the resource libraries is exported.
+    if nm -D --defined-only "$work/libplugin_1.so" | grep -q assets; then
+        fail "the plugin exports its resources: $(nm -D --defined-only "$work/libplugin_1.so" | grep assets)"
+    else
+        pass
+    fi
+}
+
+case $part in
+unit_round_trip | unit_limits | walk | shared_libraries) "$part" ;;
+*)
+    echo "unknown part: $part"
+    exit 2
+    ;;
+esac
+finish || exit 1
+[ "$some_skipped" = 0 ] || exit 77
