@@ -79,9 +79,11 @@ else
     include=$build/poem.txt.inc
     header=$build/assets.h
     outputs=("$header" "$build/assets_data.c")
-    build_example() { PATH=$work/bin:$PATH ninja -C "$build"; }
-    up_to_date() { PATH=$work/bin:$PATH ninja -C "$build" -n | grep -q 'no work to do'; }
-    step "meson setup" env PATH="$work/bin:$PATH" meson setup "$build" "$src" || {
+    build_example() { ninja -C "$build"; }
+    up_to_date() { ninja -C "$build" -n | grep -q 'no work to do'; }
+    # The program named in a native file, as a user names one not on PATH.
+    printf "[binaries]\ncquote-embed = '%s'\n" "$embed" >"$work/native.ini"
+    step "meson setup" meson setup --native-file "$work/native.ini" "$build" "$src" || {
         finish
         exit
     }
