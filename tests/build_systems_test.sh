@@ -6,9 +6,10 @@
 # are added (in a folder already walked and in a new one) and files are
 # removed, and each rebuild must give the new bytes and the new list: the
 # resource library's depfile is what makes a build see a file added to or
-# removed from its folder. A new cquote-embed writes the outputs again, and a
-# build with nothing changed does nothing. The Make example also embeds a
-# file with a space in its name and one named -h.
+# removed from its folder. After each build, the next one has nothing to do.
+# Outputs deleted by hand are written again, and so is the include file by a
+# new cquote-embed. The Make example also embeds a file with a space in its
+# name and one named -h, and is built in its own folder too.
 #
 # Usage: build_systems_test.sh make|meson CQUOTE_EMBED SOURCE_DIR
 # Exits 77 (skipped) when the build system is not installed.
@@ -204,6 +205,8 @@ if [ "$example" = make ]; then
     build=$src
     poem=$src/poem.txt
     cp -R "$source_dir/examples/make" "$src"
+    build_example() { make -C "$src" CQUOTE_EMBED="$embed"; }
+    up_to_date() { make -q --no-print-directory -C "$src" CQUOTE_EMBED="$embed"; }
     rebuild "built in its own folder"
 fi
 
