@@ -73,7 +73,7 @@ if [ "$example" = make ]; then
     # The resource library's outputs: the header, and the folder of them.
     header=$build/resources/assets.h
     outputs=("$build/resources")
-    build_example() { make -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
+    build_example() { make -j4 -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
     up_to_date() { make -q --no-print-directory -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
 else
     poem=$src/poem.txt
@@ -205,7 +205,7 @@ if [ "$example" = make ]; then
     build=$src
     poem=$src/poem.txt
     cp -R "$source_dir/examples/make" "$src"
-    build_example() { make -C "$src" CQUOTE_EMBED="$embed"; }
+    build_example() { make -j4 -C "$src" CQUOTE_EMBED="$embed"; }
     up_to_date() { make -q --no-print-directory -C "$src" CQUOTE_EMBED="$embed"; }
     rebuild "built in its own folder"
 fi
