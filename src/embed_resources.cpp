@@ -116,12 +116,16 @@ void write_literals(std::ostream& out, const std::string& bytes) {
     write_literals(out, bytes.data(), bytes.size());
 }
 
-// Writes the resource `data` as C: an array of rows of at most
-// max_literal_characters bytes, all full but the last, which has room for
-// the NUL after the last byte.
+// The most bytes of a row of a C resource: its joined string, with the NUL
+// that ends its literals, holds at most max_literal_characters bytes.
+constexpr std::size_t row_bytes = max_literal_characters - 1;
+
+// Writes the resource `data` as C: an array of rows of at most row_bytes
+// bytes, all of one width, as few as hold the bytes and the NUL after them,
+// which the zero fill of the last row gives.
 void write_c_resource(std::ostream& out, std::size_t index, const std::string& data) {
     const std::size_t size = data.size();
-    const std::size_t rows = (size + max_literal_characters) / max_literal_characters;
+    const std::size_t rows = (size + row_bytes) / row_bytes;
     const std::size_t width = (size + rows) / rows;
     out << "\nstatic const char resource_" << index << '[' << rows << "][" << width << "] = {\n";
     for (std::size_t row = 0; row < rows; ++row) {

@@ -103,15 +103,9 @@ std::string prefix_fault(const std::string& prefix) {
 }
 
 bool is_identifier(const std::string& name) {
-    if (name.empty() || is_digit(name[0])) {
-        return false;
-    }
-    for (const char c : name) {
-        if (!is_letter(c) && !is_digit(c) && c != '_') {
-            return false;
-        }
-    }
-    return true;
+    return !name.empty() && !is_digit(name[0]) && std::all_of(name.begin(), name.end(), [](char c) {
+        return is_letter(c) || is_digit(c) || c == '_';
+    });
 }
 
 std::string identifier_of(const std::string& name) {

@@ -2,7 +2,7 @@
 # cquote-embed --resources, one part a run:
 #
 # unit_round_trip   The C and C++ data units of the fixtures (a 20,000-byte
-#                   line, a 1 MiB line, lines of nothing but escapes, a
+#                   line, a 1 MiB line, lines that fill a row or just do not, lines of nothing but escapes, a
 #                   100,000-byte file of short lines, an empty file, NUL
 #                   bytes, CR LF, 0x1A, trigraph sequences in data and in a
 #                   path, and every round-trip fixture) compiled with gcc and
@@ -12,8 +12,8 @@
 #                   same units at /W4 /WX with clang-cl, as C and as C++.
 # unit_limits       The same units measured: with msvc_limits (every literal
 #                   at most 16,380 characters between its quotes; in C, every
-#                   joined string at most 16,380 bytes), and the C rows'
-#                   widths; no trigraph sequence and no NUL byte anywhere.
+#                   joined string at most 16,380 bytes with its NUL), and the
+#                   C rows' widths; no trigraph sequence and no NUL byte anywhere.
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
@@ -59,6 +59,10 @@ make_fixtures() {
     "$fixture_writer" "$in/round_trip" || exit 1
     { repeat 20000 x; echo; } >"$in/line_20000.txt"
     { repeat 1048576 y; echo; } >"$in/line_1m.txt"
+    # Rows at the edge: with its NUL, a file of 32,757 bytes is two rows of
+    # 16,379, the widest, the first one full; one of 32,759 takes three.
+    repeat 32757 r >"$in/row_full.txt"
+    repeat 32759 s >"$in/row_over.txt"
     {
         repeat 9000 "\\"
         echo
@@ -202,7 +206,7 @@ unit_limits() {
         match($0, /\(const char\*\)resource_[0-9]+, [0-9]+\},$/) {
             split(substr($0, RSTART + 22), fields, /[, }]+/); n = fields[1]; size = fields[2]
             split(shape[n], rk, " ")
-            if (rk[2] > 16380 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {
+            if (rk[2] > 16379 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {
                 print "resource_" n ": " rk[1] " rows of " rk[2] " for " size " bytes"
             }
             checked++
@@ -210,7 +214,7 @@ unit_limits() {
         END { if (checked == 0) print "no rows found" }' "$unit")
     if [ -z "$rows" ]; then
         pass
-        echo "ok: every C resource is rows of K <= 16380 bytes, K = ceil((size + 1) / R)"
+        echo "ok: every C resource is rows of K <= 16379 bytes, K = ceil((size + 1) / R)"
     else
         fail "C rows: $rows"
     fi

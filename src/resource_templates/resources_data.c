@@ -5,11 +5,12 @@
 
 #include "resources_pragmas.h"
 
-/* Each resource is an array of R rows of K bytes, K at most 16,380, each
-   row a run of string literals of at most 16,380 characters between their
-   quotes: the limits of every MSVC version. The rows lie one after another,
-   so the bytes are read as one run from the first; the last row is not full,
-   and its zero fill is the NUL after the last byte. */
+/* Each resource is an array of R rows of K bytes, as few rows as hold its
+   bytes and a NUL with K at most 16,379, each row a run of string literals
+   of at most 16,380 characters between their quotes: a row's joined string
+   and its NUL are within the limits of every MSVC version. The rows lie one
+   after another, so the bytes are read as one run from the first; the last
+   row is not full, and its zero fill is the NUL after the last byte. */
 /* cquote-embed: generated */
 static const char resource_0[1][6] = {
 "hello"
