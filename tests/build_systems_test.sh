@@ -163,7 +163,7 @@ awkward_bytes >"$src/assets/web/css/for print.css"
 mkdir "$src/assets/fonts"
 awkward_bytes >"$src/assets/fonts/glyphs.bin"
 # shellcheck disable=SC2016 # the name holds $( and $$ as they are
-odd_name='assets/$(HOME) #1 a$$b.txt'
+odd_name='assets/$(HOME) #1 50% a$$b.txt'
 printf 'odd\n' >"$src/$odd_name"
 printf 'hidden\n' >"$src/assets/web/.DS_Store"
 rebuild "after files were added"
