@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -26,25 +27,25 @@ namespace {
 
 // The C and C++ text of the header and the data units, from
 // src/resource_templates/, where it is a header and units that compile.
-constexpr char header_template[] =
+constexpr std::string_view header_template =
 #include "resources.h.inc"
     ;
-constexpr char c_unit_template[] =
+constexpr std::string_view c_unit_template =
 #include "resources_data.c.inc"
     ;
-constexpr char cpp_unit_template[] =
+constexpr std::string_view cpp_unit_template =
 #include "resources_data.cpp.inc"
     ;
-constexpr char find_template[] =
+constexpr std::string_view find_template =
 #include "resources_find.c.inc"
     ;
-constexpr char pragmas_template[] =
+constexpr std::string_view pragmas_template =
 #include "resources_pragmas.h.inc"
     ;
 
 // The lines of a unit's template around its example of generated text.
-constexpr char generated_begin[] = "/* cquote-embed: generated */\n";
-constexpr char generated_end[] = "/* cquote-embed: end */\n";
+constexpr std::string_view generated_begin = "/* cquote-embed: generated */\n";
+constexpr std::string_view generated_end = "/* cquote-embed: end */\n";
 
 // The bytes of one piece: even at the longest escape of every byte, its
 // literal has at most max_literal_characters characters between its quotes.
@@ -145,7 +146,7 @@ void write_cpp_resource(std::ostream& out, std::size_t index, const std::string&
 
 // `text` with each of `names` replaced by its value, in one pass: a value
 // is never searched for names itself.
-std::string substitute(const std::string& text,
+std::string substitute(std::string_view text,
                        const std::vector<std::pair<std::string, std::string>>& names) {
     std::string result;
     result.reserve(text.size());
@@ -229,6 +230,134 @@ bool is_library_name(const std::string& name) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                c == '_' || c == '.' || c == '+' || c == '-';
     });
+}
+
+// True when `path` is a symbolic link to nothing.
+bool is_dangling(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error)) && !fs::exists(path, error);
+}
+
+// Why a dangling symbolic link cannot be read: it names its target.
+std::string dangling_reason(const fs::path& link) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(link, error);
+    return "a symbolic link to nothing: " + shown(target) + " does not exist";
+}
+
+// The resources by path, each with the name of its file as given and its
+// absolute path, which tells one file named twice from two files of one
+// path. The map sorts the paths bytewise, as strcmp compares them.
+using resource_map = std::map<std::string, std::pair<fs::path, std::string>>;
+
+// Adds to `resources` the files of `inputs` and of the folders among them,
+// with their paths from `bases` and `prefix`, but those that `excludes`
+// match, and to `walked` each folder walked. Reports the first failure and
+// returns false.
+bool find_resources(const std::string& program, const std::vector<std::string>& inputs,
+                    const std::vector<fs::path>& bases, const std::string& prefix,
+                    const std::vector<std::string>& excludes, resource_map& resources,
+                    std::vector<std::string>& walked) {
+    std::vector<fs::path> open_folders;  // the folders being walked, resolved
+
+    const auto add_file = [&](const fs::path& file, const fs::path& absolute) {
+        const std::string path = prefix + resource_path(absolute, bases);
+        for (const std::string& glob : excludes) {
+            if (glob_matches(glob, path)) {
+                return true;
+            }
+        }
+        const auto [known, added] =
+            resources.emplace(path, std::make_pair(file, absolute.u8string()));
+        if (!added && known->second.second != absolute.u8string()) {
+            report(program, shown(file),
+                   "has the same resource path, " + shown_name(path.c_str()) + ", as " +
+                       shown(known->second.first));
+            return false;
+        }
+        return true;
+    };
+
+    // Adds the files of `folder` and of its subfolders, but those whose
+    // names begin with '.'. A symbolic link to a folder is followed, unless
+    // it leads to a folder being walked.
+    std::function<bool(const fs::path&, const fs::path&)> walk = [&](const fs::path& folder,
+                                                                     const fs::path& absolute) {
+        std::error_code error;
+        const fs::path resolved = fs::canonical(absolute, error);
+        if (error) {
+            report(program, shown(folder), error.message());
+            return false;
+        }
+        if (std::find(open_folders.begin(), open_folders.end(), resolved) != open_folders.end()) {
+            report(program, shown(folder),
+                   "a symbolic link to a folder that holds it: not followed, "
+                   "it would never end");
+            return false;
+        }
+        walked.push_back(folder.u8string());
+        std::vector<fs::path> names;
+        for (fs::directory_iterator entry(absolute, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const fs::path entry_name = entry->path().filename();
+            if (entry_name.u8string().compare(0, 1, ".") != 0) {
+                names.push_back(entry_name);
+            }
+        }
+        if (error) {
+            report(program, shown(folder), error.message());
+            return false;
+        }
+        std::sort(names.begin(), names.end());
+        open_folders.push_back(resolved);
+        for (const fs::path& entry_name : names) {
+            const fs::path entry = folder / entry_name;
+            const fs::path entry_absolute = absolute / entry_name;
+            const fs::file_status status = fs::status(entry_absolute, error);
+            if (fs::is_directory(status)) {
+                if (!walk(entry, entry_absolute)) {
+                    return false;
+                }
+                continue;
+            }
+            if (!fs::is_regular_file(status)) {
+                report(program, shown(entry),
+                       is_dangling(entry_absolute) ? dangling_reason(entry_absolute)
+                       : error                     ? error.message()
+                                                   : "neither a file nor a folder");
+                return false;
+            }
+            if (!add_file(entry, entry_absolute)) {
+                return false;
+            }
+        }
+        open_folders.pop_back();
+        return true;
+    };
+
+    for (const std::string& input : inputs) {
+        const fs::path named = fs::u8path(input);
+        std::error_code error;
+        const fs::path absolute = fs::absolute(named, error).lexically_normal();
+        const fs::file_status status = fs::status(absolute, error);
+        if (fs::is_directory(status)) {
+            if (!walk(named, absolute)) {
+                return false;
+            }
+        } else if (fs::exists(status)) {
+            if (!add_file(named, absolute)) {
+                return false;
+            }
+        } else {
+            report(program, shown(named),
+                   is_dangling(absolute) ? dangling_reason(absolute)
+                   : error               ? error.message()
+                                         : "no such file or folder");
+            return false;
+        }
+    }
+
+    return true;
 }
 
 }  // namespace
@@ -329,114 +458,12 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
         }
     }
 
-    // The resources by path, each with the name of its file as given and its
-    // absolute path, which tells one file named twice from two files of one
-    // path. The map sorts the paths bytewise, as strcmp compares them.
-    std::map<std::string, std::pair<fs::path, std::string>> resources;
-    std::vector<std::string> walked;     // every folder walked, for the depfile
-    std::vector<fs::path> open_folders;  // the folders being walked, resolved
-
-    const auto add_file = [&](const fs::path& file, const fs::path& absolute) {
-        const std::string path = prefix + resource_path(absolute, bases);
-        for (const std::string& glob : excludes) {
-            if (glob_matches(glob, path)) {
-                return true;
-            }
-        }
-        const auto [known, added] =
-            resources.emplace(path, std::make_pair(file, absolute.u8string()));
-        if (!added && known->second.second != absolute.u8string()) {
-            report(
-                program, shown(known->second.first),
-                "and " + shown(file) + " have the same resource path, " + shown_name(path.c_str()));
-            return false;
-        }
-        return true;
-    };
-
-    // Adds the files of `folder` and of its subfolders, but those whose
-    // names begin with '.'. A symbolic link to a folder is followed, unless
-    // it leads to a folder being walked.
-    std::function<bool(const fs::path&, const fs::path&)> walk = [&](const fs::path& folder,
-                                                                     const fs::path& absolute) {
-        std::error_code error;
-        const fs::path resolved = fs::canonical(absolute, error);
-        if (error) {
-            report(program, shown(folder), error.message());
-            return false;
-        }
-        if (std::find(open_folders.begin(), open_folders.end(), resolved) != open_folders.end()) {
-            report(program, shown(folder),
-                   "a symbolic link to a folder that holds it: not followed, "
-                   "it would never end");
-            return false;
-        }
-        walked.push_back(folder.u8string());
-        std::vector<fs::path> names;
-        for (fs::directory_iterator entry(absolute, error), end; !error && entry != end;
-             entry.increment(error)) {
-            const fs::path entry_name = entry->path().filename();
-            if (entry_name.u8string().compare(0, 1, ".") != 0) {
-                names.push_back(entry_name);
-            }
-        }
-        if (error) {
-            report(program, shown(folder), error.message());
-            return false;
-        }
-        std::sort(names.begin(), names.end());
-        open_folders.push_back(resolved);
-        for (const fs::path& entry_name : names) {
-            const fs::path entry = folder / entry_name;
-            const fs::path entry_absolute = absolute / entry_name;
-            const fs::file_status status = fs::status(entry_absolute, error);
-            if (fs::is_directory(status)) {
-                if (!walk(entry, entry_absolute)) {
-                    return false;
-                }
-                continue;
-            }
-            if (!fs::is_regular_file(status)) {
-                const bool dangling = fs::is_symlink(fs::symlink_status(entry_absolute));
-                report(program, shown(entry),
-                       dangling ? "a symbolic link to nothing"
-                       : error  ? error.message()
-                                : "neither a file nor a folder");
-                return false;
-            }
-            if (!add_file(entry, entry_absolute)) {
-                return false;
-            }
-        }
-        open_folders.pop_back();
-        return true;
-    };
-
-    for (const std::string& input : inputs) {
-        const fs::path named = fs::u8path(input);
-        std::error_code error;
-        const fs::path absolute = fs::absolute(named, error).lexically_normal();
-        const fs::file_status status = fs::status(absolute, error);
-        if (fs::is_directory(status)) {
-            if (!walk(named, absolute)) {
-                return 1;
-            }
-        } else if (fs::exists(status)) {
-            if (!add_file(named, absolute)) {
-                return 1;
-            }
-        } else {
-            const bool dangling = fs::is_symlink(fs::symlink_status(absolute));
-            return report(program, shown(named),
-                          dangling ? "a symbolic link to nothing"
-                          : error  ? error.message()
-                                   : "no such file or folder");
-        }
+    resource_map resources;
+    std::vector<std::string> walked;  // every folder walked, for the depfile
+    if (!find_resources(program, inputs, bases, prefix, excludes, resources, walked)) {
+        return 1;
     }
 
-    // The header: its text changes only with the namespace, and it is
-    // rewritten only then, so that what includes it is not compiled again
-    // each time a resource changes.
     const fs::path folder = fs::u8path(output_dir);
     std::vector<std::pair<std::string, std::string>> names = {
         {"cquote_ns", ns},
@@ -446,23 +473,8 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     // The units' own includes, which hold the same names, are the units' text.
     names.emplace_back("#include \"resources_pragmas.h\"\n", substitute(pragmas_template, names));
     names.emplace_back("#include \"resources_find.c\"\n", substitute(find_template, names));
-    const std::string header = substitute(header_template, names);
-    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
     std::string failed_file;
     std::string reason;
-    {
-        std::string old_header;
-        std::string ignored;
-        if (!read_file(fs::u8path(header_path), old_header, ignored) || old_header != header) {
-            const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
-                out.write(header.data(), static_cast<std::streamsize>(header.size()));
-                return true;
-            };
-            if (!write_atomically(header_path, write_header, failed_file, reason)) {
-                return report(program, shown_name(failed_file.c_str()), reason);
-            }
-        }
-    }
 
     // The data unit: the template's text around its example of generated
     // text, with the resources and their index in its place.
@@ -514,7 +526,7 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
             out << "    {NULL, NULL, 0},\n";
         }
         out << "};\n\nconst size_t " << ns << "_resource_count = " << resources.size() << ";\n";
-        const std::size_t after = end + std::strlen(generated_end);
+        const std::size_t after = end + generated_end.size();
         out.write(unit.data() + after, static_cast<std::streamsize>(unit.size() - after));
         return true;
     };
@@ -522,7 +534,19 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
         return report(program, shown(failed_input.empty() ? fs::u8path(failed_file) : failed_input),
                       reason);
     }
-    if (!depfile.empty() && !write_depfile(depfile, unit_path, dependencies, failed_file, reason)) {
+    // The header, the depfile's target, last: a run that fails before it
+    // leaves the target as it was, older than what changed.
+    const std::string header = substitute(header_template, names);
+    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
+    const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        return true;
+    };
+    if (!write_atomically(header_path, write_header, failed_file, reason)) {
+        return report(program, shown_name(failed_file.c_str()), reason);
+    }
+    if (!depfile.empty() &&
+        !write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
         return report(program, shown_name(failed_file.c_str()), reason);
     }
     return 0;

@@ -17,8 +17,8 @@
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
-#                   loop, a dangling link, folder("a/") and folder(""), the
-#                   depfile, and the header kept when unchanged.
+#                   loop, a dangling link, folder("a/") and folder(""), and
+#                   the depfile.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -40,13 +40,13 @@ clang=$5
 source_dir=$6
 programs=$source_dir/tests/embed_resources
 
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
 work=$(mktemp -d)
 trap '[ -n "${CQUOTE_KEEP_WORK:-}" ] && echo "work folder kept: $work" || rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # Nothing written here is near 256 MiB: a runaway conversion stops there.
 ulimit -f $((256 * 1024))
-
-. "$source_dir/tests/checks.sh"
 some_skipped=0
 
 # repeat COUNT TEXT: TEXT COUNT times.
@@ -166,6 +166,17 @@ unit_round_trip() {
         round_trip "$cxx -std=c++17 with the C unit, C++17 API" \
             "$cxx" -std=c++17 "${strict[@]}" -Ic_unit "$programs/views.cpp" c_data.o -o reader
     done
+
+    # The templates, as they are in the sources: a header and units that
+    # compile, and hold the resource hello.txt.
+    local templates=$source_dir/src/resource_templates
+    if gcc -std=c99 "${strict[@]}" -c "$templates/resources_data.c" -o template_c.o &&
+        g++ -std=c++17 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o &&
+        clang++ -std=c++11 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o; then
+        pass
+    else
+        fail "the templates in src/resource_templates do not compile without a warning"
+    fi
 
     # MSVC mode: clang-cl at /W4 /WX, compiling only, for want of a Windows
     # SDK: tests/resources_modes/msvc_include stands in for its <string.h>.
@@ -342,14 +353,18 @@ walk() {
         pass
     fi
 
-    # The header is rewritten only when its text changes; the unit each run.
-    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
-    embed fixtures --prefix www --base "$work" --output-dir lib tree
-    if [ "$status" = 0 ] && [ "$(stat -c %Y lib/fixtures.h)" = "$(date -d 2001-01-01 +%s)" ] &&
-        [ "$(stat -c %Y lib/fixtures_data.c)" != "$(date -d 2001-01-01 +%s)" ]; then
+    # The depfile's target is the header, and each run writes both outputs.
+    if [ "$(head -n 1 deps.d)" = "lib/fixtures.h: \\" ]; then
         pass
     else
-        fail "the header was rewritten unchanged, or the unit was not: $(cat err)"
+        fail "the depfile's target is not the header: $(head -n 1 deps.d)"
+    fi
+    touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
+    embed fixtures --prefix www --base "$work" --output-dir lib tree
+    if [ "$status" = 0 ] && [ "$(find lib -newermt 2001-01-02 -name 'fixtures*' | wc -l)" = 2 ]; then
+        pass
+    else
+        fail "a run did not write both outputs: $(cat err)"
     fi
 
     # Namespaces and guards: the name's identifier by default.
@@ -370,10 +385,10 @@ walk() {
     mkdir dangling
     ln -s /nonexistent/target dangling/link
     local faults=(
-        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup1/same.txt: and dup2/same.txt have the same resource path, same.txt"
+        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup2/same.txt: has the same resource path, same.txt, as dup1/same.txt"
         "a loop|--output-dir f loop|loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
-        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing"
-        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing"
+        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
+        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
         "a missing file|--output-dir f nothing.txt|nothing.txt: No such file or directory"
         "a prefix with ..|--prefix a/../b --output-dir f tree/c|--prefix: a/../b holds a folder named \"..\""
         "a prefix with ;|--prefix a;b --output-dir f tree/c|--prefix: a;b holds a backslash, a ';' or a line end"
