@@ -183,8 +183,8 @@ else
     pass
 fi
 
-# Outputs deleted by hand are written again: the header alone, which a run
-# leaves as it is while its text is the same, then every output.
+# Outputs deleted by hand are written again: the header alone, the target
+# the depfile names, then every output.
 rm "$header"
 rebuild "after the header was deleted"
 check "the header is written again" test -f "$header"
