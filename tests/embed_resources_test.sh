@@ -285,9 +285,10 @@ embed() {
     status=$?
 }
 
-# reader LIBRARY_FOLDER: builds ./views for the library "fixtures" there.
+# reader LIBRARY_FOLDER: builds ./views for the C library "fixtures" there.
 reader() {
-    g++ -std=c++17 "${strict[@]}" -I"$1" "$1"/fixtures_data.c* "$programs/views.cpp" -o views \
+    { gcc -std=c11 "${strict[@]}" -c "$1/fixtures_data.c" -o "$1/data.o" &&
+        g++ -std=c++17 "${strict[@]}" -I"$1" "$programs/views.cpp" "$1/data.o" -o views; } \
         >compile.log 2>&1 || { echo "views does not compile: $(head -n 5 compile.log)"; return 1; }
 }
 
@@ -375,6 +376,19 @@ walk() {
         pass
     else
         fail "the namespace of web-assets: $(cat err)"
+    fi
+
+    # An empty folder gives a library of no resources (C has no empty
+    # array: the index has an entry that the count leaves out).
+    mkdir -p nothing_here/.only_hidden
+    echo x >nothing_here/.only_hidden/x.txt
+    embed fixtures --output-dir empty_lib nothing_here
+    mkdir -p empty_read
+    if [ "$status" = 0 ] && reader empty_lib && ./views dump empty_read >empty.txt &&
+        [ ! -s empty.txt ] && ./views folder "" >empty.txt && [ ! -s empty.txt ]; then
+        pass
+    else
+        fail "an empty library: $(cat err empty.txt)"
     fi
 
     # Faults, each naming what is wrong.
