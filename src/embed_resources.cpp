@@ -259,6 +259,7 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
                     const std::vector<std::string>& excludes, resource_map& resources,
                     std::vector<std::string>& walked) {
     std::vector<fs::path> open_folders;  // the folders being walked, resolved
+    std::vector<fs::path> left_out;      // the bases that the walk at hand leaves out
 
     const auto add_file = [&](const fs::path& file, const fs::path& absolute) {
         const std::string path = prefix + resource_path(absolute, bases);
@@ -279,8 +280,8 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
     };
 
     // Adds the files of `folder` and of its subfolders, but those whose
-    // names begin with '.'. A symbolic link to a folder is followed, unless
-    // it leads to a folder being walked.
+    // names begin with '.' and the bases left out. A symbolic link to a
+    // folder is followed, unless it leads to a folder being walked.
     std::function<bool(const fs::path&, const fs::path&)> walk = [&](const fs::path& folder,
                                                                      const fs::path& absolute) {
         std::error_code error;
@@ -315,6 +316,9 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
             const fs::path entry_absolute = absolute / entry_name;
             const fs::file_status status = fs::status(entry_absolute, error);
             if (fs::is_directory(status)) {
+                if (std::find(left_out.begin(), left_out.end(), entry_absolute) != left_out.end()) {
+                    continue;
+                }
                 if (!walk(entry, entry_absolute)) {
                     return false;
                 }
@@ -341,6 +345,7 @@ bool find_resources(const std::string& program, const std::vector<std::string>& 
         const fs::path absolute = fs::absolute(named, error).lexically_normal();
         const fs::file_status status = fs::status(absolute, error);
         if (fs::is_directory(status)) {
+            left_out = bases_left_out(absolute, bases);
             if (!walk(named, absolute)) {
                 return false;
             }
@@ -487,7 +492,18 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     if (begin == std::string::npos || end == std::string::npos || end < begin) {
         return report(program, "--resources", "the data unit's template has no generated part");
     }
-    std::vector<std::string> dependencies = walked;
+    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
+    // The depfile first: a name that it cannot carry stops the run before
+    // any output is written.
+    if (!depfile.empty()) {
+        std::vector<std::string> dependencies = walked;
+        for (const auto& resource : resources) {
+            dependencies.push_back(resource.second.first.u8string());
+        }
+        if (!write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
+            return report(program, shown_name(failed_file.c_str()), reason);
+        }
+    }
     fs::path failed_input;
     const auto write_unit = [&](std::ostream& out, std::string& why) {
         out.write(unit.data(), static_cast<std::streamsize>(begin));
@@ -500,7 +516,6 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
                 failed_input = file;
                 return false;
             }
-            dependencies.push_back(file.u8string());
             if (c) {
                 write_c_resource(out, sizes.size(), content);
             } else {
@@ -537,16 +552,11 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
     // The header, the depfile's target, last: a run that fails before it
     // leaves the target as it was, older than what changed.
     const std::string header = substitute(header_template, names);
-    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
     const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
         return true;
     };
     if (!write_atomically(header_path, write_header, failed_file, reason)) {
-        return report(program, shown_name(failed_file.c_str()), reason);
-    }
-    if (!depfile.empty() &&
-        !write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
         return report(program, shown_name(failed_file.c_str()), reason);
     }
     return 0;

@@ -27,6 +27,21 @@ std::string resource_path(const std::filesystem::path& file,
     return file.filename().u8string();
 }
 
+std::vector<std::filesystem::path> bases_left_out(const std::filesystem::path& folder,
+                                                  const std::vector<std::filesystem::path>& bases) {
+    const std::filesystem::path walked = without_trailing_separator(folder);
+    std::vector<std::filesystem::path> left_out;
+    for (const std::filesystem::path& base : bases) {
+        const std::filesystem::path relative =
+            walked.lexically_relative(without_trailing_separator(base));
+        if (!relative.empty() && *relative.begin() != "..") {
+            return left_out;
+        }
+        left_out.push_back(without_trailing_separator(base));
+    }
+    return {};
+}
+
 bool glob_matches(const std::string& glob, const std::string& path) {
     // The glob as tokens: a byte (0 to 255), or one of these.
     constexpr int one = 256;      // '?'

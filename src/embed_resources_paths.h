@@ -15,6 +15,15 @@
 std::string resource_path(const std::filesystem::path& file,
                           const std::vector<std::filesystem::path>& bases);
 
+// The folders among `bases` that a walk of `folder` leaves out: those given
+// before the first base that is `folder` or holds it. A build folder inside
+// the source folder, given first, is thus left out of a walk of the source
+// folder, which would otherwise take the build's own outputs; a walk of
+// something no base holds leaves nothing out. All are absolute and lexically
+// normal; the folders returned have no trailing separator.
+std::vector<std::filesystem::path> bases_left_out(const std::filesystem::path& folder,
+                                                  const std::vector<std::filesystem::path>& bases);
+
 // True when `path` matches `glob`: '*' matches any run of characters within
 // a folder name and '?' one character of a folder name; "**" matches any
 // run, across folders, and "**/" also none at all, so that "**/x" matches

@@ -53,6 +53,39 @@ TEST(ResourcePath, IsRelativeToTheFirstBaseThatHoldsTheFile) {
     }
 }
 
+TEST(BasesLeftOut, AreTheBasesBeforeTheOneThatHoldsTheWalkedFolder) {
+    const struct {
+        const char* folder;
+        std::vector<std::string> bases;
+        std::vector<std::string> left_out;
+    } cases[] = {
+        // A build folder inside the source folder, given first: a walk of the
+        // source folder leaves it out, a walk inside it does not.
+        {"/src", {"/src/build", "/src"}, {"/src/build"}},
+        {"/src/assets", {"/src/build", "/src"}, {"/src/build"}},
+        {"/src/build/gen", {"/src/build", "/src"}, {}},
+        {"/src/build", {"/src/build", "/src"}, {}},
+        // Given after the base that holds the walk, a base is walked.
+        {"/src", {"/src", "/src/gen"}, {}},
+        // The build folder beside the source folder, and bases written with
+        // a trailing separator.
+        {"/src/assets", {"/build/", "/src/"}, {"/build"}},
+        // No base holds the walk: nothing is left out.
+        {"/elsewhere", {"/src/build", "/src"}, {}},
+    };
+    for (const auto& test : cases) {
+        std::vector<fs::path> bases;
+        for (const std::string& base : test.bases) {
+            bases.push_back(absolute(base));
+        }
+        std::vector<fs::path> expected;
+        for (const std::string& base : test.left_out) {
+            expected.push_back(absolute(base));
+        }
+        EXPECT_EQ(bases_left_out(absolute(test.folder), bases), expected) << test.folder;
+    }
+}
+
 TEST(GlobMatches, StarsStayInAFolderNameAndDoubleStarsSpanFolders) {
     const struct {
         const char* glob;

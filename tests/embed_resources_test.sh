@@ -17,8 +17,9 @@
 # walk              Folders walked: names beginning with '.', subfolders,
 #                   --exclude, bases and --prefix, two files of one path, a
 #                   symbolic link to a folder (followed) and one that makes a
-#                   loop, a dangling link, folder("a/") and folder(""), and
-#                   the depfile.
+#                   loop, a dangling link, a build folder inside the source
+#                   folder, odd names, folder("a/") and folder(""), and the
+#                   depfile.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -378,6 +379,47 @@ walk() {
         fail "the namespace of web-assets: $(cat err)"
     fi
 
+    # A build folder inside the source folder, given as the first base, is
+    # left out of a walk of the source folder: the library never takes its
+    # own outputs, run after run.
+    mkdir -p project/build/gen project/assets
+    echo asset >project/assets/a.txt
+    echo generated >project/build/gen/g.txt
+    local first_status
+    embed fixtures --base project/build --base project --output-dir project/build/lib \
+        project project/build/gen
+    first_status=$status
+    embed fixtures --base project/build --base project --output-dir project/build/lib \
+        project project/build/gen
+    if [ "$first_status" = 0 ] && [ "$status" = 0 ] && reader project/build/lib && ./views folder "" >in_tree.txt &&
+        paths_are in_tree.txt assets/a.txt gen/g.txt; then
+        pass
+    else
+        fail "a source folder holding the build folder: $(cat err)"
+    fi
+
+    # Names that an #include could not carry are paths like any other.
+    mkdir odd
+    # shellcheck disable=SC2016 # a name that Make would expand
+    local odd_names=('a"b' 'c\d' $'e\nf' 'g??!h' 'i j' $'\xc3\xa9' 'k;l' '50%' '$(HOME)')
+    for name in "${odd_names[@]}"; do
+        printf '%s' "bytes of $name" >"odd/$name"
+    done
+    embed fixtures --base odd --output-dir odd_lib odd
+    if [ "$status" = 0 ] && reader odd_lib; then
+        local missing=()
+        for name in "${odd_names[@]}"; do
+            [ "$(./views find "$name")" = "bytes of $name" ] || missing+=("$name")
+        done
+        if [ ${#missing[@]} = 0 ]; then
+            pass
+        else
+            fail "resources not found by their odd names: ${missing[*]}"
+        fi
+    else
+        fail "a library of odd names: $(cat err)"
+    fi
+
     # An empty folder gives a library of no resources (C has no empty
     # array: the index has an entry that the count leaves out).
     mkdir -p nothing_here/.only_hidden
@@ -422,6 +464,30 @@ walk() {
             fail "$label: status $status, message: $(cat err)"
         fi
     done
+    # A file that fails as it is read (/proc/self/mem at its start, on
+    # Linux): reported, and the outputs of the last run stay as they were.
+    if [ -r /proc/self/mem ]; then
+        embed fixtures --output-dir kept tree/a/one.txt
+        cp kept/fixtures_data.c kept_before.c
+        embed fixtures --output-dir kept tree/a/one.txt /proc/self/mem
+        if [ "$status" = 1 ] && grep -q -F 'cquote-embed: /proc/self/mem: ' err &&
+            cmp -s kept/fixtures_data.c kept_before.c && [ "$(find kept -mindepth 1 | wc -l)" = 2 ]; then
+            pass
+        else
+            fail "a failed read: status $status, $(cat err), outputs: $(find kept -mindepth 1)"
+        fi
+    fi
+    # A file that the depfile cannot name: refused before any output is
+    # written.
+    mkdir -p tabbed
+    echo t >tabbed/$'a\tb.txt'
+    rm -rf f
+    embed fixtures --depfile f/deps.d --output-dir f tabbed
+    if [ "$status" = 1 ] && grep -q -F "cannot be named in a depfile" err && [ ! -e f ]; then
+        pass
+    else
+        fail "a name the depfile cannot carry: status $status, $(cat err), $(find f 2>&1)"
+    fi
     # Two names of one file are one resource.
     embed fixtures --base "$work" --output-dir f tree/a tree/a/one.txt ./tree/a/one.txt
     if [ "$status" = 0 ] && [ "$(grep -c '"tree/a/one.txt"' f/fixtures_data.c)" = 1 ]; then

@@ -161,7 +161,7 @@ atomic_checks() {
 "
         check "a full disk leaves the output as it was" cmp -s disk/out.inc before.inc
         check "a full disk leaves no temporary" no_temporary disk
-        rm disk/out.inc
+        rm -f disk/out.inc
         run large.txt disk/out.inc
         check "a full disk after the output was deleted: a failure" test "$status" = 1
         check "and still no output" test ! -e disk/out.inc

@@ -97,8 +97,8 @@ inline resource_range folder(std::string_view name) noexcept {
         if (order != 0) {
             return order < 0;
         }
-        return path.size() == name.size() || static_cast<unsigned char>(path[name.size()]) <
-                                                 static_cast<unsigned char>('/');
+        return path.size() == name.size() ||
+               static_cast<unsigned char>(path[name.size()]) < static_cast<unsigned char>('/');
     };
     const auto inside = [name](std::string_view path) noexcept {
         return path.size() > name.size() && path.substr(0, name.size()) == name &&

@@ -12,6 +12,7 @@
    after another, so the bytes are read as one run from the first; the last
    row is not full, and its zero fill is the NUL after the last byte. */
 /* cquote-embed: generated */
+/* clang-format off */
 static const char resource_0[1][6] = {
 "hello"
 };
@@ -21,6 +22,7 @@ const struct cquote_ns_resource cquote_ns_resources[] = {
 };
 
 const size_t cquote_ns_resource_count = 1;
+/* clang-format on */
 /* cquote-embed: end */
 
 #include "resources_find.c"

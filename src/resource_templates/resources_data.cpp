@@ -25,6 +25,7 @@ constexpr literal bytes_of(const char (&text)[n]) {
 // Each resource is one joined string of literals of at most 16,380
 // characters between their quotes each.
 /* cquote-embed: generated */
+/* clang-format off */
 namespace {
 
 constexpr literal resource_0 = bytes_of(
@@ -38,6 +39,7 @@ const cquote_ns_resource cquote_ns_resources[] = {
 };
 
 const size_t cquote_ns_resource_count = 1;
+/* clang-format on */
 /* cquote-embed: end */
 
 #include "resources_find.c"

@@ -1,7 +1,9 @@
 // The C++17 side of the library "fixtures":
 //   views dump FOLDER  writes and prints what dump.c does, through all(),
 //                      view() and find();
-//   views folder NAME  prints the paths of folder(NAME), one a line.
+//   views folder NAME  prints the paths of folder(NAME), one a line;
+//   views find PATH    writes the bytes of find(PATH), which must be what
+//                      the C API's find gives, or fails when there is none.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,14 @@
 #include "fixtures.h"
 
 int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "find") == 0) {
+        const fixtures_resource* resource = fixtures::find(argv[2]);
+        if (resource == nullptr || fixtures_find(argv[2]) != resource) {
+            return 1;
+        }
+        std::cout.write(resource->data, static_cast<std::streamsize>(resource->size));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "folder") == 0) {
         for (const fixtures_resource& resource : fixtures::folder(argv[2])) {
             std::cout << resource.path << '\n';
@@ -18,7 +28,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) {
-        std::cerr << "usage: views dump FOLDER | views folder NAME\n";
+        std::cerr << "usage: views dump FOLDER | views folder NAME | views find PATH\n";
         return 2;
     }
     unsigned position = 0;
