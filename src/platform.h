@@ -2,6 +2,7 @@
 #define CQUOTE_PLATFORM_H
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 // The few things the front end must ask the operating system, with one
@@ -57,6 +58,16 @@ bool same_file(const char* input, const char* output);
 // the failure is seen: the system's own code for it is kept only until the C
 // runtime's next failure.
 std::string write_error_reason(int error, const char* output);
+
+// True for a character that separates folders in a file name: '/', and on
+// Windows '\\' as well.
+bool is_folder_separator(char c);
+
+// The path that std::filesystem takes for the file name `name`, read as the
+// C runtime reads the names the program opens: on Windows in the process's
+// code page (UTF-8, by the manifest), where the library's own conversion of
+// a narrow string would read another.
+std::filesystem::path filesystem_path(const std::string& name);
 
 // Creates the file `name`, empty, where no file of that name exists yet (in
 // one step, so that two programs never both create one name), and closes

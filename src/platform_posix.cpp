@@ -156,3 +156,7 @@ std::string create_new_file(const char* name, bool& exists) {
     }
     return close(fd) == 0 ? std::string() : error_reason(errno);
 }
+
+bool is_folder_separator(char c) { return c == '/'; }
+
+std::filesystem::path filesystem_path(const std::string& name) { return name; }

@@ -254,3 +254,16 @@ std::string create_new_file(const char* name, bool& exists) {
     CloseHandle(handle);
     return {};
 }
+
+bool is_folder_separator(char c) { return c == '/' || c == '\\'; }
+
+std::filesystem::path filesystem_path(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), &wide[0],
+                            length);
+    }
+    return wide;
+}

@@ -5,7 +5,8 @@
 #                   line, a 1 MiB line, lines that fill a row or just do not, lines of nothing but escapes, a
 #                   100,000-byte file of short lines, an empty file, NUL
 #                   bytes, CR LF, 0x1A, trigraph sequences in data and in a
-#                   path, and every round-trip fixture) compiled with gcc and
+#                   path, a name that is not ASCII, and every round-trip
+#                   fixture) compiled with gcc and
 #                   clang at -Wall -Wextra -Wpedantic -Werror in C99, C11 and
 #                   GNU C, and in C++11 to C++20, and read back through the
 #                   C API and the C++17 one: every resource is its file. The
@@ -20,6 +21,10 @@
 #                   loop, a dangling link, a build folder inside the source
 #                   folder, odd names, folder("a/") and folder(""), and the
 #                   depfile.
+# windows_round_trip  In a Windows build, through Wine: the units that the
+#                   Windows build writes, compiled by the cross compilers and
+#                   run there, give back every file, CR LF and 0x1A
+#                   included; the outputs have LF line ends only.
 # shared_libraries  A resource library built with -fPIC in a shared library
 #                   that a program links and one that it loads with dlopen;
 #                   two plugins with a library of one namespace each find
@@ -27,6 +32,8 @@
 #
 # Usage: embed_resources_test.sh PART CQUOTE_EMBED ROUND_TRIP_FIXTURES
 #                                MSVC_LIMITS CLANG SOURCE_DIR
+#        embed_resources_test.sh windows_round_trip CQUOTE_EMBED CROSS_CC
+#                                CROSS_CXX SOURCE_DIR LAUNCHER...
 # MSVC_LIMITS is "none" where it is not built, CLANG a clang 19 driver run in
 # clang-cl mode; the parts that need them are skipped without them (exit
 # status 77 once the rest has passed). CQUOTE_KEEP_WORK=1 keeps the work
@@ -35,10 +42,20 @@ set -u
 
 part=$1
 embed=$2
-fixture_writer=$3
-msvc_limits=$4
-clang=$5
-source_dir=$6
+if [ "$part" = windows_round_trip ]; then
+    cross_cc=$3
+    cross_cxx=$4
+    source_dir=$5
+    launcher=("${@:6}")
+    fixture_writer=none
+    trigraph_folder="what"  # '?' cannot be in a Windows file name
+else
+    fixture_writer=$3
+    msvc_limits=$4
+    clang=$5
+    source_dir=$6
+    trigraph_folder='what??!'
+fi
 programs=$source_dir/tests/embed_resources
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
@@ -56,8 +73,11 @@ repeat() { head -c "$(($1 * ${#2}))" < <(yes -- "$2" | tr -d '\n'); }
 # make_fixtures FOLDER: the fixtures of the unit parts.
 make_fixtures() {
     local in=$1
-    mkdir -p "$in/round_trip" "$in/what??!"
-    "$fixture_writer" "$in/round_trip" || exit 1
+    mkdir -p "$in/$trigraph_folder"
+    if [ "$fixture_writer" != none ]; then
+        mkdir -p "$in/round_trip"
+        "$fixture_writer" "$in/round_trip" || exit 1
+    fi
     { repeat 20000 x; echo; } >"$in/line_20000.txt"
     { repeat 1048576 y; echo; } >"$in/line_1m.txt"
     # Rows at the edge: with its NUL, a file of 32,757 bytes is two rows of
@@ -79,10 +99,11 @@ make_fixtures() {
     done
     truncate -s 100000 "$in/short_lines.txt"
     : >"$in/empty"
-    printf '\0\0001\0007\0008 NUL then digits, and one at the end\0' >"$in/nul.bin"
+    printf '\0\0001\0007\0008 NUL then digits, and one at the end\0' >"$in/nul_bytes.bin"  # not nul.bin: NUL is a device on Windows
     printf 'one\r\ntwo\r\n\r\nlone\rcr\r' >"$in/crlf.txt"
     printf 'before \032 after\032' >"$in/ctrl_z.bin"
-    printf 'What??! ??= ??/ ??'"'"' ??( ??) ??< ??> ??- ??? ????/ ?\n' >"$in/what??!/trigraphs.txt"
+    printf 'a name that is not ASCII\n' >"$in/caf"$'\xc3\xa9'".txt"
+    printf 'What??! ??= ??/ ??'"'"' ??( ??) ??< ??> ??- ??? ????/ ?\n' >"$in/$trigraph_folder/trigraphs.txt"
 }
 
 # generate LANGUAGE OUT: the library "fixtures" of $work/in into OUT.
@@ -548,8 +569,53 @@ shared_libraries() {
     fi
 }
 
+# The Windows build of cquote-embed, run through the launcher (Wine), reads
+# its inputs in binary: the C and C++ units it writes, built by the cross
+# compilers and run there too, give back every file, CR LF and 0x1A
+# included; and it writes LF line ends only.
+windows_round_trip() {
+    make_fixtures in
+    fixture_count=$(find in -type f | wc -l)
+    local language unit
+    for language in c c++; do
+        if ! "${launcher[@]}" "$embed" --resources fixtures --language "$language" --base in \
+            --output-dir "unit_$language" in 2>generate.err; then
+            fail "$language: cquote-embed did not write the unit: $(cat generate.err)"
+            continue
+        fi
+        unit=$(find "unit_$language" -name 'fixtures_data.*')
+        if [ "$(tr -cd '\r' <"$unit" | wc -c)" = 0 ] && [ "$(tr -cd '\r' <unit_$language/fixtures.h | wc -c)" = 0 ]; then
+            pass
+        else
+            fail "$language: the outputs hold carriage returns"
+        fi
+        rm -rf read && mkdir read
+        if ! { "$cross_cc" -std=c11 "${strict[@]}" -I"unit_$language" -c "$programs/dump.c" -o dump.o &&
+            if [ "$language" = c ]; then
+                "$cross_cc" -std=c11 "${strict[@]}" "$unit" dump.o -o reader.exe
+            else
+                "$cross_cxx" -std=c++14 "${strict[@]}" "$unit" dump.o -o reader.exe
+            fi; } >compile.log 2>&1; then
+            fail "$language: the unit does not build: $(head -n 5 compile.log)"
+            continue
+        fi
+        if ! "${launcher[@]}" ./reader.exe dump read >manifest.crlf 2>reader.err; then
+            fail "$language: the reader failed: $(cat reader.err)"
+            continue
+        fi
+        tr -d '\r' <manifest.crlf >manifest
+        local why
+        if why=$(same_bytes manifest read); then
+            pass
+            echo "ok: $language unit of the Windows build: $fixture_count resources are their files"
+        else
+            fail "$language unit of the Windows build: $why"
+        fi
+    done
+}
+
 case $part in
-unit_round_trip | unit_limits | walk | shared_libraries) "$part" ;;
+unit_round_trip | unit_limits | walk | shared_libraries | windows_round_trip) "$part" ;;
 *)
     echo "unknown part: $part"
     exit 2

@@ -21,7 +21,8 @@
 #     fixed inputs (CR LF, a lone CR, 0x1A, NUL, a line over the limit)
 #     against bytes written out here, and an existing output replaced: run
 #     natively and, for a Windows build, under LAUNCHER (Wine), so that both
-#     builds give the same bytes.
+#     builds give the same bytes. With CQUOTE_WINDRES set, the program's
+#     version resource and manifest are read back with it.
 # shellcheck disable=SC2016 # dollars for Make, Ninja and the shells they run
 set -u
 
@@ -142,6 +143,19 @@ PY
     run in/crlf file/sub/x.inc
     expect "a folder that cannot be made" 1 "" "cquote-embed: file/sub: Not a directory
 "
+    # An output that is a device or a FIFO is written, not replaced: tried
+    # through names in this folder, so that a fault replaces nothing else.
+    ln -s /dev/null null_link
+    run in/crlf null_link
+    check "a link to /dev/null as the output: written, and still the link" \
+        test "$status" = 0 -a -L null_link -a -c /dev/null
+    mkfifo out.fifo
+    timeout 10 cat out.fifo >piped.inc &
+    run in/crlf out.fifo
+    wait
+    check "a FIFO as the output: written through, and still a FIFO" \
+        test -p out.fifo -a "$status" = 0
+    check "what the FIFO passed on" cmp -s piped.inc embedded/crlf.inc
     run in/crlf $'new\nline.inc'
     check "a name with a line feed is written" cmp -s $'new\nline.inc' embedded/crlf.inc
 }
@@ -301,6 +315,18 @@ fixed_checks() {
     check "no temporary left in the new folder" no_temporary new/folder
     run text.txt text.txt
     check "input and output one file, refused" test "$status" = 1 -a -n "$(grep 'input file is output file' err)"
+    run text.txt 'é folder/ü.inc'
+    check "a name that is not ASCII" cmp 'é folder/ü.inc' want.inc
+    # The Windows program's version resource and manifest, read back by
+    # windres where the build gives it.
+    if [ -n "${CQUOTE_WINDRES:-}" ]; then
+        local resources
+        resources=$("$CQUOTE_WINDRES" -i "$embed" -O rc 2>&1)
+        check "the version resource names cquote-embed.exe" \
+            grep -qF 'VALUE "OriginalFilename", "cquote-embed.exe"' <<<"$resources"
+        check "one manifest, as resource 1 of type 24" \
+            test "$(grep -c '^1 24 /\* RT_MANIFEST \*/' <<<"$resources")" = 1
+    fi
 }
 
 case $mode in
