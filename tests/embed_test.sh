@@ -156,6 +156,10 @@ PY
     check "a FIFO as the output: written through, and still a FIFO" \
         test -p out.fifo -a "$status" = 0
     check "what the FIFO passed on" cmp -s piped.inc embedded/crlf.inc
+    "$embed" in/crlf /dev/stdout >&- 2>err
+    check "a closed standard output named as the output" holds err \
+        "cquote-embed: /dev/stdout: Bad file descriptor
+"
     run in/crlf $'new\nline.inc'
     check "a name with a line feed is written" cmp -s $'new\nline.inc' embedded/crlf.inc
 }
