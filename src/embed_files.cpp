@@ -292,7 +292,9 @@ bool write_depfile(const std::string& depfile, const std::string& target,
         return false;
     }
     // TARGET: DEPENDENCY..., one a line, and an empty rule for each
-    // dependency, so that Make does not stop when one is removed.
+    // dependency, so that Make does not stop when one is removed. The rule
+    // names the dependency as a target: with a plain '%' it would be a
+    // pattern rule without a recipe, which stands for no file.
     std::string text = written_target + ":";
     std::string rules;
     for (const std::string& dependency : dependencies) {
@@ -303,7 +305,7 @@ bool write_depfile(const std::string& depfile, const std::string& target,
             return false;
         }
         text += " \\\n  " + written;
-        rules += "\n" + written + ":\n";
+        rules += "\n" + depfile_name(dependency, true, why) + ":\n";
     }
     text += "\n" + rules;
     return write_atomically(

@@ -291,8 +291,9 @@ TEST_F(AtomicWrite, WritesADepfileOfEscapedNames) {
          "o\\ u\\#t$$.inc: \\\n  a\\ b.txt \\\n  c\\#d.txt \\\n  $$(HOME).txt \\\n"
          "  notes\\:\\ draft.txt\n\na\\ b.txt:\n\nc\\#d.txt:\n\n$$(HOME).txt:\n\n"
          "notes\\:\\ draft.txt:\n"},
-        // '%' is escaped where Make would take the target for a pattern.
-        {"50%.inc", {"50%.txt"}, "50\\%.inc: \\\n  50%.txt\n\n50%.txt:\n"},
+        // '%' is escaped where Make would take a target for a pattern: the
+        // output, and each dependency's empty rule.
+        {"50%.inc", {"50%.txt"}, "50\\%.inc: \\\n  50%.txt\n\n50\\%.txt:\n"},
         // Backslashes before a space are doubled, others kept as they are.
         {"C:\\out\\x.inc",
          {"a\\ b", "é (1).txt"},

@@ -256,7 +256,7 @@ depfile_checks() {
     check "the depfile escapes the name" holds check.d 'check.inc: \
   my\ notes\:\ 50%\ \#1\ $$(HOME)\ (draft).txt
 
-my\ notes\:\ 50%\ \#1\ $$(HOME)\ (draft).txt:
+my\ notes\:\ 50\%\ \#1\ $$(HOME)\ (draft).txt:
 '
     # Each tool: a first build, nothing to do, then a build again once the
     # input is newer than the output.

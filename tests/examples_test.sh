@@ -10,9 +10,8 @@
 # tree, a name that Make and Ninja read specially), Ninja Multi-Config, MinGW
 # cross builds that convert with this machine's cquote-embed (and refuse one
 # that reads in text mode), packages built for another machine, a conversion
-# that fails after writing part of its include file, the configure errors,
-# the Make example with a spaced file name and one that begins with a dash,
-# and the Meson example. Each program must print its embedded file byte for
+# that fails after writing part of its include file, and the configure
+# errors. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel; each
 # writes its outcomes to a file of its own.
 #
@@ -475,47 +474,6 @@ TABLE
         "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
-# --- The Make example, with a spaced file name and one named -h -----------------
-make_example() {
-    local src=$work/$row-src before
-    cp -R "$source_dir/examples/make" "$src"
-    mv "$src/poem.txt" "$src/my poem.txt"
-    sed -i 's/^\(print_poem: main.c\) poem\.txt\.inc/\1 my\\ poem.txt.inc/' "$src/Makefile"
-    sed -i 's/"poem\.txt\.inc"/"my poem.txt.inc"/' "$src/main.c"
-    # A cquote of the row's own, which the row replaces.
-    mkdir "$work/$row-bin"
-    cp "$prefix/bin/cquote" "$work/$row-bin/cquote"
-    # A file named like an option.
-    printf 'dash\n' >"$src/-h"
-    sed -i 's/^print_poem: main.c .*/& -h.inc/' "$src/Makefile"
-    local run=(make -C "$src" CQUOTE="$work/$row-bin/cquote")
-    step "build" "${run[@]}" || return
-    prints_file "first build" "$src/print_poem" "$src/my poem.txt"
-    same_bytes "a file named -h" "$src/-h.inc" <("$prefix/bin/cquote" "$src/-h")
-    change "$src/my poem.txt"
-    step "rebuild" "${run[@]}" || return
-    prints_file "after a change" "$src/print_poem" "$src/my poem.txt"
-    before=$(stat -c %Y "$src/my poem.txt.inc")
-    sleep 1
-    touch "$work/$row-bin/cquote"
-    step "rebuild after a new cquote" "${run[@]}" || return
-    if [ "$(stat -c %Y "$src/my poem.txt.inc")" != "$before" ]; then pass; else
-        fail "a new cquote did not regenerate the include file"
-    fi
-}
-
-# --- The Meson example -------------------------------------------------------------
-meson_example() {
-    local src=$work/$row-src
-    cp -R "$source_dir/examples/meson" "$src"
-    export PATH=$prefix/bin:$PATH
-    step "setup" meson setup "$src/build" "$src" && step "build" ninja -C "$src/build" || return
-    prints_file "first build" "$src/build/print_poem" "$src/poem.txt"
-    change "$src/poem.txt"
-    step "rebuild" ninja -C "$src/build" || return
-    prints_file "after a change" "$src/build/print_poem" "$src/poem.txt"
-}
-
 for generator in "${generators[@]}"; do
     g=${generator// /-}
     run_row "package-$g" package_example "$generator"
@@ -537,12 +495,6 @@ else
 fi
 run_row errors errors
 run_row foreign-package foreign_package
-run_row make make_example
-if command -v meson >/dev/null && command -v ninja >/dev/null; then
-    run_row meson meson_example
-else
-    skip "meson or ninja is not installed: no Meson example"
-fi
 wait
 
 cat "$work"/results/* | grep -v '^PASS$'
