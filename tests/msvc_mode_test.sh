@@ -24,17 +24,19 @@
 # over a plain array of numbers, which for the 3 MiB line needs the limit
 # raised and takes several times as long.
 #
-# Usage: msvc_mode_test.sh CQUOTE FIXTURE_WRITER LITERAL_FIGURES [CLANG]
+# Usage: msvc_mode_test.sh CQUOTE FIXTURE_WRITER LITERAL_FIGURES [CLANG [CQUOTE_EMBED]]
 # LITERAL_FIGURES is the helper built from literal_figures.cpp. CLANG is a
 # clang driver that accepts --driver-mode=cl (clang-19 by default); without it
-# the compiler part is skipped (exit status 77). CQUOTE_KEEP_WORK=1 keeps the
-# work folder.
+# the compiler part is skipped (exit status 77). With CQUOTE_EMBED, the
+# include files cquote-embed writes are proven beside cquote's output.
+# CQUOTE_KEEP_WORK=1 keeps the work folder.
 set -u
 
 cquote=$1
 fixture_writer=$2
 literal_figures=$3
 clang=${4:-clang-19}
+cquote_embed=${5:-}
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_work_folder
@@ -42,6 +44,15 @@ mkdir "$work/in" "$work/inc"
 
 
 convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
+# The include files the build functions write, by cquote-embed: proven the
+# same way as cquote's output, beside it.
+if [ -n "$cquote_embed" ]; then
+    mkdir "$work/inc/embed"
+    for name in "${names[@]}"; do
+        "$cquote_embed" "$work/in/$name" "$work/inc/embed/$name.inc" ||
+            fail "cquote-embed could not convert $name"
+    done
+fi
 
 # ---------------------------------------------------------------------------
 # 1. MSVC's limits.
@@ -124,6 +135,9 @@ source=$work/msvc_mode.cpp
     prelude
     for i in "${!names[@]}"; do
         fixture_check "$i" "${names[$i]}" "${runs[${names[$i]}]}"
+        if [ -n "$cquote_embed" ]; then
+            fixture_check "embed_$i" "embed/${names[$i]}" "${runs[${names[$i]}]}"
+        fi
     done
 } >"$source"
 
