@@ -15,7 +15,9 @@
 # byte, and again after the file has changed. The rows run in parallel; each
 # writes its outcomes to a file of its own.
 #
-# Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR
+# Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR [integrations|resources]
+# With a last argument, only the build-integration rows or only the resource
+# libraries' rows (tests/resources_rows.sh) run; without, both.
 #
 # Each row sets row, log and outcomes in its own subshell, on purpose:
 # shellcheck disable=SC2030,SC2031
@@ -24,6 +26,7 @@ set -u
 cmake=$1
 build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
+rows=${4:-all}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,12 +97,14 @@ change() {
     done
 }
 
-# run_row NAME FUNCTION ARGUMENTS...: runs a row of the table in the background.
+# run_row NAME FUNCTION ARGUMENTS...: runs a row of the table in the background,
+# its outcomes in the folder $work/$results.
+results=results
 run_row() {
     (
         row=$1
         log=$work/$1.log
-        outcomes=$work/results/$1
+        outcomes=$work/$results/$1
         shift
         "$@"
     ) &
@@ -474,38 +479,46 @@ TABLE
         "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
-for generator in "${generators[@]}"; do
-    g=${generator// /-}
-    run_row "package-$g" package_example "$generator"
-    run_row "add_subdirectory-$g" tree_example "$generator" add_subdirectory
-    run_row "FetchContent-$g" tree_example "$generator" FetchContent
-    run_row "consumer-package-$g" consumer "$generator" package
-    run_row "consumer-tree-$g" consumer "$generator" tree
-    run_row "failed-conversion-$g" failed_conversion "$generator"
-done
-if command -v ninja >/dev/null; then
-    run_row multi-config multi_config
-    run_row failed-conversion-Ninja-Multi-Config failed_conversion "Ninja Multi-Config"
-fi
-if [ -n "$mingw" ]; then
-    run_row cross-package cross_package
-    run_row cross-tree cross_tree
-else
-    skip "MinGW-w64 is not installed: no cross build"
-fi
-run_row errors errors
-run_row foreign-package foreign_package
-wait
+examples_status=0
+if [ "$rows" != resources ]; then
+    for generator in "${generators[@]}"; do
+        g=${generator// /-}
+        run_row "package-$g" package_example "$generator"
+        run_row "add_subdirectory-$g" tree_example "$generator" add_subdirectory
+        run_row "FetchContent-$g" tree_example "$generator" FetchContent
+        run_row "consumer-package-$g" consumer "$generator" package
+        run_row "consumer-tree-$g" consumer "$generator" tree
+        run_row "failed-conversion-$g" failed_conversion "$generator"
+    done
+    if command -v ninja >/dev/null; then
+        run_row multi-config multi_config
+        run_row failed-conversion-Ninja-Multi-Config failed_conversion "Ninja Multi-Config"
+    fi
+    if [ -n "$mingw" ]; then
+        run_row cross-package cross_package
+        run_row cross-tree cross_tree
+    else
+        skip "MinGW-w64 is not installed: no cross build"
+    fi
+    run_row errors errors
+    run_row foreign-package foreign_package
+    wait
 
-cat "$work"/results/* | grep -v '^PASS$'
-passed=$(cat "$work"/results/* | grep -c '^PASS$')
-failed=$(cat "$work"/results/* | grep -c '^FAIL: ')
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+    cat "$work"/results/* | grep -v '^PASS$'
+    passed=$(cat "$work"/results/* | grep -c '^PASS$')
+    failed=$(cat "$work"/results/* | grep -c '^FAIL: ')
+    echo "$passed passed, $failed failed"
+    [ "$failed" = 0 ]
+    examples_status=$?
+elif grep '^FAIL: ' "$work/results/install"; then
+    examples_status=1 # the install's own checks, which the rows above count
+fi
 
 # --- Resource libraries ---------------------------------------------------------
 # Their rows run once the rows above are done, and count apart.
-examples_status=$?
-. "$source_dir/tests/resources_rows.sh"
-resources_status=$?
+resources_status=0
+if [ "$rows" != integrations ]; then
+    . "$source_dir/tests/resources_rows.sh"
+    resources_status=$?
+fi
 [ "$examples_status" = 0 ] && [ "$resources_status" = 0 ]

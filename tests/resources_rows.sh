@@ -17,16 +17,8 @@
 mkdir -p "$work/resource-results"
 outcomes=$work/resource-results/setup
 
-# resource_row NAME FUNCTION ARGUMENTS...: run_row, with the outcomes apart.
-resource_row() {
-    (
-        row=$1
-        log=$work/$1.log
-        outcomes=$work/resource-results/$1
-        shift
-        "$@"
-    ) &
-}
+# The rows' outcomes, apart from the other rows' (run_row).
+results=resource-results
 
 # --- The resources example --------------------------------------------------------
 resources_example() {
@@ -277,12 +269,12 @@ resources_cross() {
 
 for generator in "${generators[@]}"; do
     g=${generator// /-}
-    resource_row "resources-example-$g" resources_example "$generator"
-    resource_row "resources-C-CXX-package-$g" resources_consumer "$generator" "C;CXX" package
-    resource_row "resources-C-tree-$g" resources_consumer "$generator" C tree
-    resource_row "resources-CXX-package-$g" resources_consumer "$generator" CXX package
+    run_row "resources-example-$g" resources_example "$generator"
+    run_row "resources-C-CXX-package-$g" resources_consumer "$generator" "C;CXX" package
+    run_row "resources-C-tree-$g" resources_consumer "$generator" C tree
+    run_row "resources-CXX-package-$g" resources_consumer "$generator" CXX package
 done
-resource_row resources-errors resource_errors
+run_row resources-errors resource_errors
 if [ -n "$mingw" ]; then
     wine=$(command -v wine64 || command -v wine || echo wine)
     # A Wine prefix of the test's own, unless the caller gave one.
@@ -293,7 +285,7 @@ if [ -n "$mingw" ]; then
         wineserver -p >/dev/null 2>&1
         trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
     fi
-    resource_row resources-cross resources_cross
+    run_row resources-cross resources_cross
 else
     skip "MinGW-w64 is not installed: no cross build of the resources"
 fi
