@@ -92,8 +92,8 @@ int print_help(const std::string& program) {
 int write_include_file(const std::string& program, const std::string& input,
                        const std::string& output, const std::string& depfile) {
     const std::string input_label = shown_name(input.c_str());
-    // A name of a standard stream that was closed would open the null device
-    // that stands in for it: the input would be empty, the output lost.
+    // A name of a standard stream that was closed would open what stands in
+    // for it: nothing would be read from it, and the output would be lost.
     for (const std::string* name : {&input, &output}) {
         if (names_closed_standard_stream(name->c_str())) {
             return report(program, shown_name(name->c_str()), error_reason(EBADF));

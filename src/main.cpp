@@ -73,8 +73,8 @@ int convert(const std::string& program, const char* in_name, const char* out_nam
     const std::string in_label = in_name != nullptr ? shown_name(in_name) : standard_input;
     const std::string out_label = out_name != nullptr ? shown_name(out_name) : standard_output;
 
-    // A name of a standard stream that was closed would open the null device
-    // that stands in for it: the input would be empty, the output lost.
+    // A name of a standard stream that was closed would open what stands in
+    // for it: nothing would be read from it, and the output would be lost.
     if (in_name != nullptr && names_closed_standard_stream(in_name)) {
         return report(program, in_label, error_reason(EBADF));
     }
