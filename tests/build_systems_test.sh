@@ -35,32 +35,18 @@ for tool in "${tools[@]}"; do
     fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 # The builds write a few small files: a runaway one stops here.
 ulimit -f 65536
 
 src=$work/src
 build=$work/build
-log=$work/log
 # A cquote-embed of the test's own, which the test replaces.
 mkdir "$work/bin"
 embed=$work/bin/cquote-embed
 cp "$2" "$embed"
 cp -R "$source_dir/examples/$example" "$src"
 mkdir "$build"
-
-# step LABEL COMMAND...: runs COMMAND with its output in the log; a failure
-# is reported with the log's end, and returns 1.
-step() {
-    local label=$1
-    shift
-    if "$@" >"$log" 2>&1; then
-        return 0
-    fi
-    fail "$label: $(tail -n 20 "$log")"
-    return 1
-}
 
 if [ "$example" = make ]; then
     # A file with a space in its name, and one named like an option.

@@ -2,6 +2,17 @@
 # Counting checks for the test scripts, sourced by them:
 # check NAME COMMAND... passes when COMMAND succeeds, fail and skip report
 # with a reason, and finish prints the counts and gives the script's status.
+# Rows that run in parallel (run_row, wait_rows) count with the same
+# functions.
+#
+# A table of cases is a function that checks one case, called once a row,
+# one call a line:
+#     same_file() { ...; }
+#     same_file 'a.txt'  './a.txt'
+#     same_file 'a.txt'  '.\a.txt'
+# Its cells are the shell's own words, so that any byte, "|" and spaces at
+# either end can be written, and nothing the case runs can read the next
+# row.
 #
 # For the scripts that run the program: run ARG... runs "$program" (through
 # the "${launcher[@]}" the script sets, an emulator or nothing) with standard
@@ -11,13 +22,15 @@
 passed=0
 failed=0
 skipped=0
+# Within a row, each report names the row.
+row=""
 fail() {
     failed=$((failed + 1))
-    echo "FAIL: $*"
+    echo "FAIL: ${row:+$row: }$*"
 }
 skip() {
     skipped=$((skipped + 1))
-    echo "SKIP: $*"
+    echo "SKIP: ${row:+$row: }$*"
 }
 pass() { passed=$((passed + 1)); }
 check() {
@@ -33,9 +46,86 @@ finish() {
 
 # make_work_folder: makes the script's work folder, $work, which is removed
 # when the script exits, or kept and named when CQUOTE_KEEP_WORK is set.
+# $log, the file that step and fails_naming keep a command's output in, is
+# in it.
+# A script that sets a trap of its own on EXIT calls end_work_folder in it.
 make_work_folder() {
     work=$(mktemp -d)
-    trap 'if [ -n "${CQUOTE_KEEP_WORK:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi' EXIT
+    log=$work/log
+    trap end_work_folder EXIT
+}
+end_work_folder() {
+    if [ -n "${CQUOTE_KEEP_WORK:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+
+# run_row NAME FUNCTION ARGUMENT...: runs FUNCTION ARGUMENT... in the
+# background (a subshell) where $row is NAME and $log is $work/NAME.log.
+# Its checks count once wait_rows has waited for it; what it prints,
+# failures and skips included, is printed then, apart from the other rows'.
+run_row() {
+    mkdir -p "$work/rows"
+    in_row "$@" >"$work/rows/$1" 2>&1 &
+}
+in_row() {
+    local row=$1 log=$work/$1.log passed=0 failed=0 skipped=0
+    shift
+    "$@"
+    echo "row counted: $passed $failed $skipped"
+}
+
+# wait_rows: waits for every row, prints what each printed and adds its
+# counts. A row that ended before its end (an exit) is a failure.
+wait_rows() {
+    local file line counted counts
+    wait
+    for file in "$work"/rows/*; do
+        [ -f "$file" ] || continue
+        counted=""
+        while IFS= read -r line; do
+            case $line in
+            "row counted: "*)
+                read -ra counts <<<"${line#row counted: }"
+                passed=$((passed + counts[0]))
+                failed=$((failed + counts[1]))
+                skipped=$((skipped + counts[2]))
+                counted=1
+                ;;
+            *) printf '%s\n' "$line" ;;
+            esac
+        done <"$file"
+        [ -n "$counted" ] || fail "row $(basename "$file") ended before its end"
+        rm "$file"
+    done
+}
+
+# step LABEL COMMAND...: a check that COMMAND succeeds, its output in $log;
+# a failure is reported with the end of that output, and returns 1, so that
+# what needs the step's work can stop.
+step() {
+    local label=$1
+    shift
+    if "$@" >"$log" 2>&1; then
+        pass
+        return 0
+    fi
+    fail "$label:"
+    tail -n 20 "$log"
+    return 1
+}
+
+# fails_naming LABEL TEXT COMMAND...: COMMAND fails, and its output, kept in
+# $log, holds TEXT (CMake wraps its messages: the lines are joined first).
+fails_naming() {
+    local label=$1 text=$2
+    shift 2
+    if "$@" >"$log" 2>&1; then
+        fail "$label: succeeded"
+    elif tr -s ' \n' '  ' <"$log" | grep -qF -- "$text"; then
+        pass
+    else
+        fail "$label: the message does not name $text:"
+        tail -n 20 "$log"
+    fi
 }
 
 stdin=/dev/null

@@ -32,12 +32,12 @@ shift 2
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
+make_work_folder
 cleanup() {
     if [ -n "${mounted:-}" ]; then
         umount "$mounted" 2>/dev/null
     fi
-    rm -rf "$work"
+    end_work_folder
 }
 trap cleanup EXIT
 cd "$work" || exit 1

@@ -12,67 +12,22 @@
 # that reads in text mode), packages built for another machine, a conversion
 # that fails after writing part of its include file, and the configure
 # errors. Each program must print its embedded file byte for
-# byte, and again after the file has changed. The rows run in parallel; each
-# writes its outcomes to a file of its own.
+# byte, and again after the file has changed. The rows run in parallel.
 #
 # Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR [integrations|resources]
 # With a last argument, only the build-integration rows or only the resource
 # libraries' rows (tests/resources_rows.sh) run; without, both.
-#
-# Each row sets row, log and outcomes in its own subshell, on purpose:
-# shellcheck disable=SC2030,SC2031
 set -u
 
 cmake=$1
 build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 rows=${4:-all}
+. "$source_dir/tests/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 # Away from any folder that holds a cquote.
 cd "$work" || exit 1
-mkdir "$work/results"
-
-# Set by each row (run_row): its name, log and file of outcomes.
-row=install
-log=$work/install.log
-outcomes=$work/results/install
-
-pass() { echo PASS >>"$outcomes"; }
-fail() {
-    {
-        echo "FAIL: $row: $*"
-        [ -s "$log" ] && tail -n 20 "$log"
-    } >>"$outcomes"
-}
-skip() { echo "SKIP: $row: $*" >>"$outcomes"; }
-
-# step LABEL COMMAND...: runs COMMAND with its output in the log; a failure
-# is reported and returns 1.
-step() {
-    local label=$1
-    shift
-    if "$@" >"$log" 2>&1; then
-        return 0
-    fi
-    fail "$label"
-    return 1
-}
-
-# fails_naming LABEL TEXT COMMAND...: COMMAND fails, and its output holds
-# TEXT (CMake wraps its messages: the lines are joined first).
-fails_naming() {
-    local label=$1 text=$2
-    shift 2
-    if "$@" >"$log" 2>&1; then
-        fail "$label: succeeded"
-    elif tr -s ' \n' '  ' <"$log" | grep -qF -- "$text"; then
-        pass
-    else
-        fail "$label: the message does not name $text"
-    fi
-}
 
 # prints_file LABEL PROGRAM FILE: PROGRAM's output is FILE, byte for byte.
 prints_file() {
@@ -97,19 +52,6 @@ change() {
     done
 }
 
-# run_row NAME FUNCTION ARGUMENTS...: runs a row of the table in the background,
-# its outcomes in the folder $work/$results.
-results=results
-run_row() {
-    (
-        row=$1
-        log=$work/$1.log
-        outcomes=$work/$results/$1
-        shift
-        "$@"
-    ) &
-}
-
 # PATH without any folder that holds a cquote.
 path_without_cquote() {
     local dir kept="" IFS=:
@@ -122,8 +64,8 @@ path_without_cquote() {
 # --- Install ----------------------------------------------------------------
 prefix=$work/prefix
 step "cmake --install" "$cmake" --install "$build_dir" --prefix "$prefix" || {
-    cat "$outcomes"
-    exit 1
+    finish
+    exit
 }
 package_dir=$(dirname "$(find "$prefix" -name cquoteConfig.cmake | head -n 1)")
 for installed in "$prefix/bin/cquote" "$prefix/bin/cquote-embed" "$prefix/share/man/man1/cquote.1" \
@@ -479,7 +421,6 @@ TABLE
         "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
-examples_status=0
 if [ "$rows" != resources ]; then
     for generator in "${generators[@]}"; do
         g=${generator// /-}
@@ -502,23 +443,11 @@ if [ "$rows" != resources ]; then
     fi
     run_row errors errors
     run_row foreign-package foreign_package
-    wait
-
-    cat "$work"/results/* | grep -v '^PASS$'
-    passed=$(cat "$work"/results/* | grep -c '^PASS$')
-    failed=$(cat "$work"/results/* | grep -c '^FAIL: ')
-    echo "$passed passed, $failed failed"
-    [ "$failed" = 0 ]
-    examples_status=$?
-elif grep '^FAIL: ' "$work/results/install"; then
-    examples_status=1 # the install's own checks, which the rows above count
+    wait_rows
 fi
 
 # --- Resource libraries ---------------------------------------------------------
-# Their rows run once the rows above are done, and count apart.
-resources_status=0
 if [ "$rows" != integrations ]; then
     . "$source_dir/tests/resources_rows.sh"
-    resources_status=$?
 fi
-[ "$examples_status" = 0 ] && [ "$resources_status" = 0 ]
+finish

@@ -33,35 +33,6 @@ command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mi
 generators=()
 cmake_generators single
 
-# The outcomes of each row are lines in a file of its own: PASS, or FAIL:
-# and SKIP: with the reason, which the end counts.
-row_pass() { echo PASS >>"$work/$row.outcomes"; }
-row_fail() { printf 'FAIL: %s: %s\n' "$row" "$(echo "$*" | tr -s '\n' ' ')" >>"$work/$row.outcomes"; }
-row_skip() { printf 'SKIP: %s: %s\n' "$row" "$*" >>"$work/$row.outcomes"; }
-
-# succeeds LABEL COMMAND...: COMMAND succeeds; its output is in $row.log.
-succeeds() {
-    local label=$1
-    shift
-    if "$@" >"$work/$row.log" 2>&1; then row_pass; return 0; fi
-    row_fail "$label: $(tail -n 15 "$work/$row.log")"
-    return 1
-}
-
-# fails_naming LABEL TEXT COMMAND...: COMMAND fails, and its output holds
-# TEXT (CMake wraps its messages: the lines are joined first).
-fails_naming() {
-    local label=$1 text=$2
-    shift 2
-    if "$@" >"$work/$row.log" 2>&1; then
-        row_fail "$label: succeeded"
-    elif tr -s ' \n' '  ' <"$work/$row.log" | grep -qF -- "$text"; then
-        row_pass
-    else
-        row_fail "$label: the message does not name $text: $(cat "$work/$row.log")"
-    fi
-}
-
 # project FOLDER LINES...: a C project in FOLDER whose CMakeLists.txt holds
 # LINES, with text.txt and a main.c that prints it.
 project() {
@@ -91,10 +62,10 @@ C
 builds_text() {
     local src=$1 bin=$2 program=$3
     shift 3
-    succeeds "configure" "$cmake" -S "$src" -B "$bin" "$@" &&
-        succeeds "build" "$cmake" --build "$bin" || return
-    if "$bin/$program" | cmp -s - "$src/text.txt"; then row_pass; else
-        row_fail "$program does not print text.txt"
+    step "configure" "$cmake" -S "$src" -B "$bin" "$@" &&
+        step "build" "$cmake" --build "$bin" || return
+    if "$bin/$program" | cmp -s - "$src/text.txt"; then pass; else
+        fail "$program does not print text.txt"
     fi
 }
 
@@ -102,9 +73,9 @@ builds_text() {
 # the installed cquote writes.
 converted_as_cquote() {
     if "$prefix/bin/cquote" "$1/text.txt" | cmp -s - "$2/cquote_literals/print_text/text.txt.inc"; then
-        row_pass
+        pass
     else
-        row_fail "the include file differs from cquote's conversion"
+        fail "the include file differs from cquote's conversion"
     fi
 }
 
@@ -179,7 +150,7 @@ versions() {
     # A package of the next major version: the tree's serves.
     package "$((major + 1)).0.0"
     tree "$major"
-    succeeds "tree $version, package $((major + 1)).0.0, find_package(cquote $major)" \
+    step "tree $version, package $((major + 1)).0.0, find_package(cquote $major)" \
         "$cmake" -S "$src" -B "$work/$row-build" -DCMAKE_PREFIX_PATH="$other"
     # A package of a later minor version, which would answer a version the
     # tree's cquote is too old for.
@@ -200,20 +171,20 @@ components() {
     project "$src" "find_package(cquote COMPONENTS embed_x)" \
         "if(cquote_FOUND OR COMMAND cquote_add_literals OR TARGET cquote::cquote)" \
         "  message(FATAL_ERROR \"defined though not found\")" "endif()"
-    succeeds "COMPONENTS embed_x, not REQUIRED" \
+    step "COMPONENTS embed_x, not REQUIRED" \
         "$cmake" -S "$src" -B "$work/$row-build2" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
 # --- A host cquote imported by hand in a cross build --------------------------------
 imported_host() {
-    [ -n "$mingw" ] || { row_skip "MinGW-w64 is not installed"; return; }
+    [ -n "$mingw" ] || { skip "MinGW-w64 is not installed"; return; }
     local src=$work/$row-src bin=$work/$row-build
     project "$src" "add_executable(cquote::cquote IMPORTED)" \
         "set_target_properties(cquote::cquote PROPERTIES IMPORTED_LOCATION \"$prefix/bin/cquote\")" \
         "include(\"$package_dir/cquoteLiterals.cmake\")" \
         "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
-    succeeds "configure" "$cmake" -S "$src" -B "$bin" -DCMAKE_TOOLCHAIN_FILE="$mingw" &&
-        succeeds "build" "$cmake" --build "$bin" || return
+    step "configure" "$cmake" -S "$src" -B "$bin" -DCMAKE_TOOLCHAIN_FILE="$mingw" &&
+        step "build" "$cmake" --build "$bin" || return
     converted_as_cquote "$src" "$bin"
 }
 
@@ -228,21 +199,21 @@ superproject() {
     echo "The superproject's README" >"$src/README.md"
     echo "The superproject's LICENSE" >"$src/LICENSE"
     builds_text "$src" "$bin" print_text || return
-    succeeds "install" "$cmake" --install "$bin" --prefix "$installed" || return
+    step "install" "$cmake" --install "$bin" --prefix "$installed" || return
     local file
     for file in README.md LICENSE; do
-        if cmp -s "$src/$file" "$installed/share/doc/adoption/$file"; then row_pass; else
-            row_fail "cquote's $file was installed over the superproject's"
+        if cmp -s "$src/$file" "$installed/share/doc/adoption/$file"; then pass; else
+            fail "cquote's $file was installed over the superproject's"
         fi
-        if cmp -s "$source_dir/$file" "$installed/share/doc/cquote/$file"; then row_pass; else
-            row_fail "cquote's $file is not in share/doc/cquote"
+        if cmp -s "$source_dir/$file" "$installed/share/doc/cquote/$file"; then pass; else
+            fail "cquote's $file is not in share/doc/cquote"
         fi
     done
 }
 
 # --- A host cquote built by an ExternalProject of the cross build --------------------
 external_project() {
-    [ -n "$mingw" ] || { row_skip "MinGW-w64 is not installed"; return; }
+    [ -n "$mingw" ] || { skip "MinGW-w64 is not installed"; return; }
     local src=$work/$row-src bin=$work/$row-build
     project "$src" "include(ExternalProject)" \
         "ExternalProject_Add(host_cquote SOURCE_DIR \"$source_dir\"" \
@@ -251,16 +222,16 @@ external_project() {
         "  BUILD_BYPRODUCTS \"\${CMAKE_BINARY_DIR}/host/bin/cquote-embed\")" \
         "add_subdirectory(\"$source_dir\" cquote)" \
         "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
-    succeeds "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
         -DCQUOTE_EXECUTABLE="$bin/host/bin/cquote" &&
-        succeeds "build" "$cmake" --build "$bin" --target print_text --parallel 4 || return
+        step "build" "$cmake" --build "$bin" --target print_text --parallel 4 || return
     converted_as_cquote "$src" "$bin"
 }
 
 # The same, with a program that does not run: the build stops before the
 # first conversion, naming it.
 external_project_damaged() {
-    [ -n "$mingw" ] || { row_skip "MinGW-w64 is not installed"; return; }
+    [ -n "$mingw" ] || { skip "MinGW-w64 is not installed"; return; }
     local src=$work/$row-src bin=$work/$row-build
     project "$src" "include(ExternalProject)" \
         "ExternalProject_Add(host_cquote DOWNLOAD_COMMAND \"\" CONFIGURE_COMMAND \"\"" \
@@ -270,25 +241,17 @@ external_project_damaged() {
         "  BUILD_BYPRODUCTS \"\${CMAKE_BINARY_DIR}/host/bin/cquote-embed\")" \
         "include(\"$package_dir/cquoteLiterals.cmake\")" \
         "add_executable(print_text main.c)" "cquote_add_literals(print_text text.txt)"
-    succeeds "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
+    step "configure" "$cmake" -S "$src" -B "$bin" -G "$1" -DCMAKE_TOOLCHAIN_FILE="$mingw" \
         -DCQUOTE_EXECUTABLE="$bin/host/bin/cquote-embed" || return
     fails_naming "build" "CQUOTE_EXECUTABLE=$bin/host/bin/cquote-embed: $bin/host/bin/cquote-embed does not run" \
         "$cmake" --build "$bin" --target print_text
     if [ -e "$bin/cquote_literals/print_text/text.txt.inc" ]; then
-        row_fail "the damaged program converted"
+        fail "the damaged program converted"
     else
-        row_pass
+        pass
     fi
 }
 
-# run_row NAME FUNCTION ARGUMENTS...: a row, in the background.
-run_row() {
-    (
-        row=$1
-        shift
-        "$@"
-    ) &
-}
 for generator in "${generators[@]}"; do
     run_row "depends-later-${generator// /-}" depends_later "$generator"
 done
@@ -302,15 +265,5 @@ run_row external-project external_project "${generators[-1]}"
 for generator in "${generators[@]}"; do
     run_row "external-project-damaged-${generator// /-}" external_project_damaged "$generator"
 done
-wait
-
-for outcomes in "$work"/*.outcomes; do
-    while read -r line; do
-        case $line in
-        PASS) pass ;;
-        SKIP:*) skip "${line#SKIP: }" ;;
-        *) fail "${line#FAIL: }" ;;
-        esac
-    done <"$outcomes"
-done
+wait_rows
 finish

@@ -19,12 +19,12 @@ embed=$2
 source_dir=$(cd "$3" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
+make_work_folder
 mounts=()
 cleanup() {
     local mount
     for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
-    rm -rf "$work"
+    end_work_folder
 }
 trap cleanup EXIT
 

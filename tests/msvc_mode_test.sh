@@ -67,6 +67,7 @@ for name in "${names[@]}"; do
         fail "$name: cquote's output is not one literal per line"
         continue
     fi
+    pass
     read -r longest longest_source joined <<<"$figures"
     verdict=""
     if [ "$longest" -gt "$literal_limit" ] || [ "$longest_source" -gt "$literal_limit" ]; then
@@ -163,7 +164,6 @@ for i in "${!modes[@]}"; do
     compile "mode_$i" "${flags[@]}" "$source" &
     pids+=($!)
 done
-passed=0
 for i in "${!modes[@]}"; do
     label="clang-cl ${modes[$i]} /W4"
     log=$work/mode_$i.log
@@ -179,7 +179,7 @@ for i in "${!modes[@]}"; do
         grep -m 10 -F "$(echo "$unexpected" | sed 's/^/[-W/; s/$/]/')" "$log"
         continue
     fi
-    passed=$((passed + 1))
+    pass
     echo "ok: $label (${#names[@]} fixtures)"
 done
 
@@ -189,17 +189,13 @@ done
 printf '"xxxxyxxxx"\n' >"$work/inc/inner.inc"
 printf '"xxxx"\n' >"$work/inc/short.inc"
 every_byte=${runs[every_byte]}
-controls=(
-    "a changed byte|every_byte|${every_byte/\{200, 1\}/\{201, 1\}}"
-    "a missing byte|every_byte|${every_byte/\{200, 1\}, /}"
-    "a byte that differs inside a run|inner|{120, 9}, {0, 1}"
-    "a run longer than the text|short|{120, 5}, {0, 1}"
-)
-for control in "${controls[@]}"; do
-    IFS='|' read -r what name expected <<<"$control"
+# rejected WHAT NAME RUNS: clang-cl rejects the fixture NAME's output checked
+# against RUNS, at the static_assert.
+rejected() {
+    local what=$1 name=$2 expected=$3
     if [ "$expected" = "$every_byte" ]; then
         fail "$what: could not make the wrong expectation"
-        continue
+        return
     fi
     { prelude; fixture_check 0 "$name" "$expected"; } >"$work/control.cpp"
     if compile control /std:c++17 "$work/control.cpp"; then
@@ -208,9 +204,13 @@ for control in "${controls[@]}"; do
         fail "$what fails, but not at the static_assert:"
         grep -m 5 error "$work/control.log"
     else
+        pass
         echo "ok: $what is rejected"
     fi
-done
+}
+rejected "a changed byte"                   every_byte "${every_byte/\{200, 1\}/\{201, 1\}}"
+rejected "a missing byte"                   every_byte "${every_byte/\{200, 1\}, /}"
+rejected "a byte that differs inside a run" inner      "{120, 9}, {0, 1}"
+rejected "a run longer than the text"       short      "{120, 5}, {0, 1}"
 
-echo "$passed of ${#modes[@]} MSVC modes passed, $failed failures"
-[ "$failed" = 0 ] && [ "$passed" = "${#modes[@]}" ]
+finish

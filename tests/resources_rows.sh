@@ -8,17 +8,12 @@
 # installing the libraries and using them from another project), configure
 # errors, and a MinGW-w64 cross build whose programs run under Wine.
 #
-# Uses the functions and variables of examples_test.sh: step, pass, fail,
-# skip, fails_naming, prints_file, change, path_without_cquote, work,
-# source_dir, cmake, prefix, package_dir, generators, mingw.
+# Uses the functions and variables of examples_test.sh and tests/checks.sh:
+# step, pass, fail, skip, fails_naming, run_row, wait_rows, prints_file,
+# change, path_without_cquote, work, source_dir, cmake, prefix, package_dir,
+# generators, mingw.
 # The variables come from examples_test.sh; each row sets its own in a subshell:
 # shellcheck shell=bash disable=SC2154,SC2034,SC2030,SC2031
-
-mkdir -p "$work/resource-results"
-outcomes=$work/resource-results/setup
-
-# The rows' outcomes, apart from the other rows' (run_row).
-results=resource-results
 
 # --- The resources example --------------------------------------------------------
 resources_example() {
@@ -283,16 +278,10 @@ if [ -n "$mingw" ]; then
         export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
         own_wine_prefix=$WINEPREFIX
         wineserver -p >/dev/null 2>&1
-        trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+        trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
     fi
     run_row resources-cross resources_cross
 else
     skip "MinGW-w64 is not installed: no cross build of the resources"
 fi
-wait
-
-resource_outcomes() { cat "$work"/resource-results/*; }
-resource_outcomes | grep -v '^PASS$'
-echo "resources: $(resource_outcomes | grep -c '^PASS$') passed," \
-    "$(resource_outcomes | grep -c '^FAIL: ') failed"
-! resource_outcomes | grep -q '^FAIL: '
+wait_rows

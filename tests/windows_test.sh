@@ -23,7 +23,7 @@ export LC_ALL=C.UTF-8
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-work=$(mktemp -d)
+make_work_folder
 full=$work/full
 mounts=("$full" "$work/volume 1" "$work/volume 2" "$work/bound")
 cleanup() {
@@ -31,7 +31,7 @@ cleanup() {
     for mount in "${mounts[@]}"; do
         if mountpoint -q "$mount" 2>/dev/null; then umount "$mount"; fi
     done
-    rm -rf "$work"
+    end_work_folder
 }
 trap cleanup EXIT
 cd "$work" || exit 1
