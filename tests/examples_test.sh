@@ -178,29 +178,27 @@ consumer() {
 
 # check_consumer TOP BUILD LABEL: each program of tests/consumer prints its file.
 check_consumer() {
-    local program file
-    while read -r program file; do
-        prints_file "$3: $program" "$2/$program" "$1/$file"
-    done <<'TABLE'
-app              project/text/poem.txt
-app_test         project/text/poem.txt
-app_2            project/text/poem.txt
-app_3            project/text/poem.txt
-odd_name         project/text/50% off: $(notes)#.txt
-odd_name_2       project/text/50% off: $(notes)#.txt
-absolute         project/text/poem.txt
-generated        project/text/made.in
-generated_here   project/text/made.in
-from_gen_found   project/text/made.in
-from_gen_named   project/text/made.in
-from_file_generate project/text/generate.in
-dependency/from_dependency project/text/poem.txt
-a/from_a         shared/x.txt
-b/from_b         shared/x.txt
-from_assets      project/assets/poem.txt
-lib/greet        project/lib/greeting.txt
-lib/print_notice project/lib/notice.txt
-TABLE
+    local top=$1 bin=$2 label=$3
+    # prints PROGRAM FILE: the program of the build prints the file of TOP.
+    prints() { prints_file "$label: $1" "$bin/$1" "$top/$2"; }
+    prints app                        project/text/poem.txt
+    prints app_test                   project/text/poem.txt
+    prints app_2                      project/text/poem.txt
+    prints app_3                      project/text/poem.txt
+    prints odd_name                   "project/text/50% off: \$(notes)#.txt"
+    prints odd_name_2                 "project/text/50% off: \$(notes)#.txt"
+    prints absolute                   project/text/poem.txt
+    prints generated                  project/text/made.in
+    prints generated_here             project/text/made.in
+    prints from_gen_found             project/text/made.in
+    prints from_gen_named             project/text/made.in
+    prints from_file_generate         project/text/generate.in
+    prints dependency/from_dependency project/text/poem.txt
+    prints a/from_a                   shared/x.txt
+    prints b/from_b                   shared/x.txt
+    prints from_assets                project/assets/poem.txt
+    prints lib/greet                  project/lib/greeting.txt
+    prints lib/print_notice           project/lib/notice.txt
 }
 
 # --- Ninja Multi-Config: a switch of configuration converts nothing again ------
@@ -314,7 +312,6 @@ fake_windows_program() {
 }
 
 cross_tree() {
-    local value text
     cross_project "$work/$row-src" add_subdirectory
     cross_converts "CQUOTE_EXECUTABLE" "$work/$row-build" -DCQUOTE_EXECUTABLE="$prefix/bin/cquote"
     # A name is a program of this machine, never the tree's target.
@@ -338,19 +335,21 @@ cross_tree() {
 tr -d '\r' <"\$1" | "$prefix/bin/cquote" >"\$2"
 SH
     chmod +x "$work/$row-text-mode"
-    while read -r value text; do
-        fails_naming "CQUOTE_EXECUTABLE=$value" "CQUOTE_EXECUTABLE=$value: $text" \
-            "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$value"
-    done <<TABLE
-$work/$row-missing $work/$row-missing does not exist
-$work $work is a folder
-$work/$row-text $work/$row-text does not run on this machine
-$work/$row-not-executable $work/$row-not-executable does not run on this machine
-$work/$row-windows.exe $work/$row-windows.exe is a Windows program
-$(type -P true) $(type -P true) is not cquote
-$work/$row-text-mode $work/$row-text-mode converted a probe of CR LF, CR and 0x1A bytes wrongly
-cquote::cquote no program of that name in the folders find_program searches
-TABLE
+    # refused_executable VALUE REASON: CQUOTE_EXECUTABLE=VALUE stops the configure step,
+    # which names it and REASON.
+    refused_executable() {
+        fails_naming "CQUOTE_EXECUTABLE=$1" "CQUOTE_EXECUTABLE=$1: $2" \
+            "$cmake" -S "$work/$row-src" -B "$work/$row-build" -DCQUOTE_EXECUTABLE="$1"
+    }
+    local at=$work/$row
+    refused_executable "$at-missing"         "$at-missing does not exist"
+    refused_executable "$work"               "$work is a folder"
+    refused_executable "$at-text"            "$at-text does not run on this machine"
+    refused_executable "$at-not-executable"  "$at-not-executable does not run on this machine"
+    refused_executable "$at-windows.exe"     "$at-windows.exe is a Windows program"
+    refused_executable "$(type -P true)"     "$(type -P true) is not cquote"
+    refused_executable "$at-text-mode"       "$at-text-mode converted a probe of CR LF, CR and 0x1A bytes wrongly"
+    refused_executable cquote::cquote        "no program of that name in the folders find_program searches"
     PATH=$prefix/bin:$(path_without_cquote) cross_converts "cquote on PATH" "$work/$row-build2"
     fails_naming "no cquote for this machine" CQUOTE_EXECUTABLE \
         env PATH="$(path_without_cquote)" "$cmake" -S "$work/$row-src" -B "$work/$row-build3" \
@@ -381,7 +380,7 @@ foreign_package() {
 # generator is Unix Makefiles, which needs the target that builds a file of
 # another folder.
 errors() {
-    local src=$work/$row-src bin=$work/$row-build label text code
+    local src=$work/$row-src bin=$work/$row-build
     mkdir -p "$src/text" "$src/gen" "$work/$row-a" "$work/$row-b"
     touch "$src/main.c" "$src/text/poem.txt" "$work/$row-a/notes.txt" "$work/$row-b/notes.txt"
     cat >"$src/CMakeLists.txt" <<'PROJECT'
@@ -400,20 +399,34 @@ PROJECT
 add_custom_command(OUTPUT made.txt COMMAND "${CMAKE_COMMAND}" -E touch made.txt VERBATIM)
 add_custom_target(gen_made DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/made.txt")
 PROJECT
-    # Each case: its label, the text its message holds, and the call.
-    while IFS='|' read -r label text code; do
-        printf '%s\n' "$code" >"$src/case.cmake"
-        fails_naming "$label" "$text" "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" \
-            -DCMAKE_PREFIX_PATH="$prefix"
-    done <<TABLE
-a missing file|cquote_add_literals(print_poem ...): text/missing.txt: no such file|cquote_add_literals(print_poem text/missing.txt)
-two files of one include name|$work/$row-a/notes.txt and $work/$row-b/notes.txt|cquote_add_literals(print_poem "$work/$row-a/notes.txt" "$work/$row-b/notes.txt")
-an imported library|cquote_add_literals(imported ...): imported is an IMPORTED target|cquote_add_literals(imported text/poem.txt)
-an imported INTERFACE library|cquote_add_literals(imported_interface ...): imported_interface is an IMPORTED target|cquote_add_literals(imported_interface text/poem.txt)
-a custom target|cquote_add_literals(custom ...): custom is a UTILITY target, which compiles nothing|cquote_add_literals(custom text/poem.txt)
-a folder|cquote_add_literals(print_poem ...): text: $src/text is a folder|cquote_add_literals(print_poem text)
-another folder's file, its target unknown|DEPENDS <that target>|cquote_add_literals(print_poem "\${CMAKE_BINARY_DIR}/gen/made.txt")
-TABLE
+    # refused_call LABEL TEXT CALL: the configure step with CALL fails, and its
+    # message holds TEXT.
+    refused_call() {
+        printf '%s\n' "$3" >"$src/case.cmake"
+        fails_naming "$1" "$2" "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
+    }
+    local a=$work/$row-a b=$work/$row-b
+    refused_call "a missing file" \
+        "cquote_add_literals(print_poem ...): text/missing.txt: no such file" \
+        "cquote_add_literals(print_poem text/missing.txt)"
+    refused_call "two files of one include name" \
+        "$a/notes.txt and $b/notes.txt" \
+        "cquote_add_literals(print_poem \"$a/notes.txt\" \"$b/notes.txt\")"
+    refused_call "an imported library" \
+        "cquote_add_literals(imported ...): imported is an IMPORTED target" \
+        "cquote_add_literals(imported text/poem.txt)"
+    refused_call "an imported INTERFACE library" \
+        "cquote_add_literals(imported_interface ...): imported_interface is an IMPORTED target" \
+        "cquote_add_literals(imported_interface text/poem.txt)"
+    refused_call "a custom target" \
+        "cquote_add_literals(custom ...): custom is a UTILITY target, which compiles nothing" \
+        "cquote_add_literals(custom text/poem.txt)"
+    refused_call "a folder" \
+        "cquote_add_literals(print_poem ...): text: $src/text is a folder" \
+        "cquote_add_literals(print_poem text)"
+    refused_call "another folder's file, its target unknown" \
+        "DEPENDS <that target>" \
+        "cquote_add_literals(print_poem \"\${CMAKE_BINARY_DIR}/gen/made.txt\")"
     # The package states its minimum CMake.
     echo 'set(CMAKE_VERSION 3.19.2)' >"$src/before.cmake"
     echo '' >"$src/case.cmake"

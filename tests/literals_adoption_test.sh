@@ -118,19 +118,30 @@ damaged_package() {
 
 # --- Empty lists, keywords without a value ----------------------------------------
 arguments() {
-    local src=$work/$row-src label text call
-    while IFS='|' read -r label text call; do
-        project "$src" "find_package(cquote $major REQUIRED)" "add_executable(server main.c)" "$call"
+    local src=$work/$row-src
+    # refused LABEL TEXT CALL: a project whose call is CALL stops at the
+    # configure step, its message holding TEXT.
+    refused() {
+        project "$src" "find_package(cquote $major REQUIRED)" "add_executable(server main.c)" "$3"
         # A file named as the target.
         touch "$src/server"
-        fails_naming "$label" "$text" "$cmake" -S "$src" -B "$work/$row-build" -DCMAKE_PREFIX_PATH="$prefix"
-    done <<'TABLE'
-an empty list|cquote_add_literals: no files given for server|cquote_add_literals(server ${EMPTY})
-a scope and an empty list|cquote_add_literals: no files given for server|cquote_add_literals(server PRIVATE ${EMPTY})
-OUTPUT_VARIABLE without a name|cquote_add_literals(server ...): OUTPUT_VARIABLE is given no value|cquote_add_literals(server text.txt OUTPUT_VARIABLE)
-DEPENDS without a target|cquote_add_literals(server ...): DEPENDS is given no value|cquote_add_literals(server text.txt DEPENDS)
-an empty file name|cquote_add_literals(server ...): an empty file name|cquote_add_literals(server text.txt "")
-TABLE
+        fails_naming "$1" "$2" "$cmake" -S "$src" -B "$work/$row-build" -DCMAKE_PREFIX_PATH="$prefix"
+    }
+    refused "an empty list" \
+        "cquote_add_literals: no files given for server" \
+        "cquote_add_literals(server \${EMPTY})"
+    refused "a scope and an empty list" \
+        "cquote_add_literals: no files given for server" \
+        "cquote_add_literals(server PRIVATE \${EMPTY})"
+    refused "OUTPUT_VARIABLE without a name" \
+        "cquote_add_literals(server ...): OUTPUT_VARIABLE is given no value" \
+        "cquote_add_literals(server text.txt OUTPUT_VARIABLE)"
+    refused "DEPENDS without a target" \
+        "cquote_add_literals(server ...): DEPENDS is given no value" \
+        "cquote_add_literals(server text.txt DEPENDS)"
+    refused "an empty file name" \
+        "cquote_add_literals(server ...): an empty file name" \
+        'cquote_add_literals(server text.txt "")'
 }
 
 # --- The version of the tree's cquote, with packages of other versions ----------

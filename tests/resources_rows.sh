@@ -72,22 +72,11 @@ expected_listing() {
 # The paths that find must not find, and the folders that folder() gives.
 resource_misses=("" www www/ www/public www/public/ www/public/index.htm www/public/index.html/
     public/index.html /www/public/index.html www/public//index.html bytes/ nul.bin)
-# folder NAME|the paths it gives, separated by spaces ("all" for every one)
-resource_folders=(
-    "www/public/a|www/public/a/b www/public/a/c.txt"
-    "www/public/a/|www/public/a/b www/public/a/c.txt"
-    "www/public/js/app|www/public/js/app/main.js www/public/js/app/util/tidy.js"
-    "www/public/a/b|"
-    "www/public/a/b/|"
-    "|all"
-    "www/made.txt|"
-)
-
 # check_resources TOP BUILD LABEL [RUNNER]: the consumer's programs in BUILD,
 # run through RUNNER (wine for a Windows build), give every resource's bytes,
 # in path order, find no miss and end every resource with a NUL.
 check_resources() {
-    local top=$1 bin=$2 label=$3 runner=("${@:4}") program library path file case name want
+    local top=$1 bin=$2 label=$3 runner=("${@:4}") program library path file
     for program in dump dump_cpp; do
         if [ -f "$bin/$program.exe" ]; then
             program=$program.exe
@@ -124,16 +113,26 @@ check_resources() {
             if [ $? = 3 ]; then pass; else fail "$label: $program found \"$path\""; fi
         done
         [ "${program%.exe}" = dump_cpp ] || continue
-        for case in "${resource_folders[@]}"; do
-            name=${case%%|*}
-            want=${case#*|}
+        # gives_folder NAME PATH...: folder(NAME) gives the paths, in order ("all":
+        # every resource's).
+        gives_folder() {
+            local name=$1 want
+            shift
+            want="$*"
             [ "$want" = all ] && want=$(expected_listing "$top" web | sed 's/ [0-9]*$//' | tr '\n' ' ' | sed 's/ $//')
             if [ "$("${runner[@]}" "$bin/$program" web folder "$name" 2>"$log" | tr -d '\r' | tr '\n' ' ')" = "${want:+$want }" ]; then
                 pass
             else
                 fail "$label: folder(\"$name\") is not: $want"
             fi
-        done
+        }
+        gives_folder www/public/a       www/public/a/b www/public/a/c.txt
+        gives_folder www/public/a/      www/public/a/b www/public/a/c.txt
+        gives_folder www/public/js/app  www/public/js/app/main.js www/public/js/app/util/tidy.js
+        gives_folder www/public/a/b
+        gives_folder www/public/a/b/
+        gives_folder ""                 all
+        gives_folder www/made.txt
     done
 }
 
@@ -205,45 +204,41 @@ resources_consumer() {
 
 # --- Configure errors ---------------------------------------------------------------
 resource_errors() {
-    local src=$work/$row-src out=$work/$row-out number=0 case call text first second
+    local src=$work/$row-src out=$work/$row-out number=0
     mkdir -p "$src/assets" "$out/a" "$out/b/deep/a"
     touch "$src/main.c" "$out/a/notes.txt" "$out/b/notes.txt" "$out/b/deep/a/notes.txt"
-    # call|the text its message must hold
-    local cases=(
-        "DIRECTORIES missing|DIRECTORIES $src/missing: no such folder"
-        "NAMESPACE 9lives DIRECTORIES assets|NAMESPACE 9lives is not a C identifier"
-        "PREFIX /abs DIRECTORIES assets|PREFIX \"/abs\""
-        "PREFIX ../up DIRECTORIES assets|PREFIX \"../up\" holds a folder named"
-        "NAMESPACE x|give FILES, DIRECTORIES or both"
-        "FILES missing.txt|FILES missing.txt: no such file"
-    )
-    for case in "${cases[@]}"; do
-        call=${case%%|*}
-        text=${case#*|}
+    # project_calling CALL: the project calls cquote_add_resources(res CALL);
+    # its build folder is a new one, $work/$row-build$number.
+    project_calling() {
         number=$((number + 1))
         printf 'cmake_minimum_required(VERSION 3.21)\nproject(cquote_resource_errors LANGUAGES C)\n%s\n%s\n' \
-            "find_package(cquote REQUIRED)" "cquote_add_resources(res $call)" >"$src/CMakeLists.txt"
-        fails_naming "cquote_add_resources(res $call)" "cquote_add_resources(res ...): $text" \
+            "find_package(cquote REQUIRED)" "cquote_add_resources(res $1)" >"$src/CMakeLists.txt"
+    }
+    # refused CALL TEXT: the configure step fails, and its message holds TEXT.
+    refused() {
+        project_calling "$1"
+        fails_naming "cquote_add_resources(res $1)" "cquote_add_resources(res ...): $2" \
             "$cmake" -S "$src" -B "$work/$row-build$number" -DCMAKE_PREFIX_PATH="$prefix"
-    done
-    # Two files of one path: the build stops, naming both.
-    # call|the files its message must name
-    cases=(
-        "FILES \"$out/a/notes.txt\" \"$out/b/notes.txt\"|$out/a/notes.txt|$out/b/notes.txt"
-        "PREFIX p FILES \"$out/a/notes.txt\" DIRECTORIES \"$out/b\"|$out/a/notes.txt|$out/b/deep/a/notes.txt"
-    )
-    for case in "${cases[@]}"; do
-        IFS='|' read -r call first second <<<"$case"
-        number=$((number + 1))
-        printf 'cmake_minimum_required(VERSION 3.21)\nproject(cquote_resource_errors LANGUAGES C)\n%s\n%s\n' \
-            "find_package(cquote REQUIRED)" "cquote_add_resources(res $call)" >"$src/CMakeLists.txt"
-        step "configure cquote_add_resources(res $call)" "$cmake" -S "$src" \
-            -B "$work/$row-build$number" -DCMAKE_PREFIX_PATH="$prefix" || continue
-        fails_naming "build cquote_add_resources(res $call)" "$first" \
-            "$cmake" --build "$work/$row-build$number"
-        fails_naming "build cquote_add_resources(res $call)" "$second" \
-            "$cmake" --build "$work/$row-build$number"
-    done
+    }
+    refused "DIRECTORIES missing"                 "DIRECTORIES $src/missing: no such folder"
+    refused "NAMESPACE 9lives DIRECTORIES assets" "NAMESPACE 9lives is not a C identifier"
+    refused "PREFIX /abs DIRECTORIES assets"      "PREFIX \"/abs\""
+    refused "PREFIX ../up DIRECTORIES assets"     "PREFIX \"../up\" holds a folder named"
+    refused "NAMESPACE x"                         "give FILES, DIRECTORIES or both"
+    refused "FILES missing.txt"                   "FILES missing.txt: no such file"
+    # two_of_one_path CALL FIRST SECOND: the configure step succeeds, and the
+    # build stops, naming both files of one path.
+    two_of_one_path() {
+        project_calling "$1"
+        step "configure cquote_add_resources(res $1)" "$cmake" -S "$src" \
+            -B "$work/$row-build$number" -DCMAKE_PREFIX_PATH="$prefix" || return
+        fails_naming "build cquote_add_resources(res $1)" "$2" "$cmake" --build "$work/$row-build$number"
+        fails_naming "build cquote_add_resources(res $1)" "$3" "$cmake" --build "$work/$row-build$number"
+    }
+    two_of_one_path "FILES \"$out/a/notes.txt\" \"$out/b/notes.txt\"" \
+        "$out/a/notes.txt" "$out/b/notes.txt"
+    two_of_one_path "PREFIX p FILES \"$out/a/notes.txt\" DIRECTORIES \"$out/b\"" \
+        "$out/a/notes.txt" "$out/b/deep/a/notes.txt"
 }
 
 # --- A cross build for Windows, run under Wine --------------------------------------
