@@ -14,15 +14,28 @@
 # errors. Each program must print its embedded file byte for
 # byte, and again after the file has changed. The rows run in parallel.
 #
-# Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR [integrations|resources]
-# With a last argument, only the build-integration rows or only the resource
-# libraries' rows (tests/resources_rows.sh) run; without, both.
+# Usage: examples_test.sh CMAKE BUILD_DIR SOURCE_DIR [GROUP]
+# With GROUP, only its rows run (after the install, which every group
+# checks): cmake_example, consumer, failed_conversion, multi_config, cross,
+# foreign_package, configure_errors, or the resource libraries' rows of
+# tests/resources_rows.sh, resources, resources_consumer,
+# resources_configure_errors and resources_cross. Without, every row runs.
 set -u
 
 cmake=$1
 build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
-rows=${4:-all}
+group=${4:-all}
+case $group in
+all | cmake_example | consumer | failed_conversion | multi_config | cross | foreign_package | \
+    configure_errors | resources | resources_consumer | resources_configure_errors | resources_cross) ;;
+*)
+    echo "examples_test.sh: no group of rows named $group" >&2
+    exit 2
+    ;;
+esac
+# wanted GROUP: the rows of GROUP are to run.
+wanted() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 . "$source_dir/tests/checks.sh"
 
 make_work_folder
@@ -434,33 +447,49 @@ PROJECT
         "$cmake" -S "$src" -B "$bin" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
 }
 
-if [ "$rows" != resources ]; then
-    for generator in "${generators[@]}"; do
-        g=${generator// /-}
+for generator in "${generators[@]}"; do
+    g=${generator// /-}
+    if wanted cmake_example; then
         run_row "package-$g" package_example "$generator"
         run_row "add_subdirectory-$g" tree_example "$generator" add_subdirectory
         run_row "FetchContent-$g" tree_example "$generator" FetchContent
+    fi
+    if wanted consumer; then
         run_row "consumer-package-$g" consumer "$generator" package
         run_row "consumer-tree-$g" consumer "$generator" tree
+    fi
+    if wanted failed_conversion; then
         run_row "failed-conversion-$g" failed_conversion "$generator"
-    done
-    if command -v ninja >/dev/null; then
+    fi
+done
+if command -v ninja >/dev/null; then
+    if wanted multi_config; then
         run_row multi-config multi_config
+    fi
+    if wanted failed_conversion; then
         run_row failed-conversion-Ninja-Multi-Config failed_conversion "Ninja Multi-Config"
     fi
+elif wanted multi_config; then
+    skip "ninja is not installed: no Ninja Multi-Config build"
+fi
+if wanted cross; then
     if [ -n "$mingw" ]; then
         run_row cross-package cross_package
         run_row cross-tree cross_tree
     else
         skip "MinGW-w64 is not installed: no cross build"
     fi
-    run_row errors errors
-    run_row foreign-package foreign_package
-    wait_rows
 fi
+if wanted configure_errors; then
+    run_row errors errors
+fi
+if wanted foreign_package; then
+    run_row foreign-package foreign_package
+fi
+wait_rows
 
 # --- Resource libraries ---------------------------------------------------------
-if [ "$rows" != integrations ]; then
-    . "$source_dir/tests/resources_rows.sh"
-fi
+case $group in
+all | resources*) . "$source_dir/tests/resources_rows.sh" ;;
+esac
 finish

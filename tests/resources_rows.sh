@@ -9,9 +9,9 @@
 # errors, and a MinGW-w64 cross build whose programs run under Wine.
 #
 # Uses the functions and variables of examples_test.sh and tests/checks.sh:
-# step, pass, fail, skip, fails_naming, run_row, wait_rows, prints_file,
-# change, path_without_cquote, work, source_dir, cmake, prefix, package_dir,
-# generators, mingw.
+# step, pass, fail, skip, fails_naming, run_row, wait_rows, wanted,
+# prints_file, change, path_without_cquote, work, source_dir, cmake, prefix,
+# package_dir, generators, mingw.
 # The variables come from examples_test.sh; each row sets its own in a subshell:
 # shellcheck shell=bash disable=SC2154,SC2034,SC2030,SC2031
 
@@ -259,13 +259,21 @@ resources_cross() {
 
 for generator in "${generators[@]}"; do
     g=${generator// /-}
-    run_row "resources-example-$g" resources_example "$generator"
-    run_row "resources-C-CXX-package-$g" resources_consumer "$generator" "C;CXX" package
-    run_row "resources-C-tree-$g" resources_consumer "$generator" C tree
-    run_row "resources-CXX-package-$g" resources_consumer "$generator" CXX package
+    if wanted resources; then
+        run_row "resources-example-$g" resources_example "$generator"
+    fi
+    if wanted resources_consumer; then
+        run_row "resources-C-CXX-package-$g" resources_consumer "$generator" "C;CXX" package
+        run_row "resources-C-tree-$g" resources_consumer "$generator" C tree
+        run_row "resources-CXX-package-$g" resources_consumer "$generator" CXX package
+    fi
 done
-run_row resources-errors resource_errors
-if [ -n "$mingw" ]; then
+if wanted resources_configure_errors; then
+    run_row resources-errors resource_errors
+fi
+if ! wanted resources_cross; then
+    :
+elif [ -n "$mingw" ]; then
     wine=$(command -v wine64 || command -v wine || echo wine)
     # A Wine prefix of the test's own, unless the caller gave one.
     own_wine_prefix=""
