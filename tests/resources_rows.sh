@@ -12,8 +12,8 @@
 # step, pass, fail, skip, fails_naming, run_row, wait_rows, wanted,
 # prints_file, change, path_without_cquote, work, source_dir, cmake, prefix,
 # package_dir, generators, mingw.
-# The variables come from examples_test.sh; each row sets its own in a subshell:
-# shellcheck shell=bash disable=SC2154,SC2034,SC2030,SC2031
+# The variables come from examples_test.sh:
+# shellcheck shell=bash disable=SC2154,SC2034
 
 # --- The resources example --------------------------------------------------------
 resources_example() {
