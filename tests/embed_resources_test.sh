@@ -206,20 +206,24 @@ unit_round_trip() {
         some_skipped=1
         return
     fi
-    local stand_in=$source_dir/tests/resources_modes/msvc_include mode
+    local stand_in=$source_dir/tests/resources_modes/msvc_include
     printf '#include "fixtures.h"\nconst fixtures_resource* look(const char* path) { return fixtures_find(path); }\n' >header.cpp
-    for mode in "/TC c_unit/fixtures_data.c" "/TC /std:c11 c_unit/fixtures_data.c" \
-        "/TP /std:c++14 cpp_unit/fixtures_data.cpp" "/TP /std:c++14 /Ic_unit header.cpp"; do
-        read -ra options <<<"$mode"
+    # cl_clean OPTION...: clang-cl /W4 /WX with the OPTIONs (a language, a
+    # standard, the file) compiles without a warning.
+    cl_clean() {
         if "$clang" --driver-mode=cl /nologo /W4 /WX /c /Fo"$work/cl.obj" /imsvc"$stand_in" \
-            "${options[@]}" >cl.log 2>&1 && ! grep -q 'warning' cl.log; then
+            "$@" >cl.log 2>&1 && ! grep -q 'warning' cl.log; then
             pass
-            echo "ok: clang-cl /W4 /WX $mode: no warning"
+            echo "ok: clang-cl /W4 /WX $*: no warning"
         else
-            fail "clang-cl /W4 /WX $mode:"
+            fail "clang-cl /W4 /WX $*:"
             head -n 10 cl.log
         fi
-    done
+    }
+    cl_clean /TC              c_unit/fixtures_data.c
+    cl_clean /TC /std:c11     c_unit/fixtures_data.c
+    cl_clean /TP /std:c++14   cpp_unit/fixtures_data.cpp
+    cl_clean /TP /std:c++14   /Ic_unit header.cpp
 }
 
 unit_limits() {
