@@ -18,40 +18,42 @@ make_large
 if [ "$windows" = 1 ]; then
     skip "control characters in names: Windows names cannot hold them"
 else
-    quoted=($'a\nb.txt' "'a'\$'\\n''b.txt'"
-        $'\nb' "''\$'\\n''b'"
-        $'a\e[31mb' "'a'\$'\\033''[31mb'"
-        $'it\'s\tx' "'it'\\''s'\$'\\t''x'"
-        $'a\x7f' "'a'\$'\\177'"
-        $'x\r\a\b\f\v' "'x'\$'\\r\\a\\b\\f\\v'"
-        'plain name' 'plain name'
-        "it's" "it's"
-        # C1 controls, raw and as UTF-8, bytes that are not UTF-8 (a lone
-        # byte of a sequence, an overlong form, a surrogate), the line
-        # separator and a noncharacter are escaped; other UTF-8 is shown.
-        $'a\x9bb' "'a'\$'\\233''b'"
-        $'a\xc2\x9bb' "'a'\$'\\302\\233''b'"
-        $'a\xffb' "'a'\$'\\377''b'"
-        $'a\xc3b' "'a'\$'\\303''b'"
-        $'x\xc0\xafy' "'x'\$'\\300\\257''y'"
-        $'\xed\xa0\x80' "''\$'\\355\\240\\200'"
-        $'a\xe2\x80\xa8b' "'a'\$'\\342\\200\\250''b'"
-        $'a\xef\xbf\xbfb' "'a'\$'\\357\\277\\277''b'"
-        $'\xc3\xa9t\xc3\xa9' $'\xc3\xa9t\xc3\xa9'
-        # With an apostrophe, coreutils begins with '' where the name ends in
-        # an escape; where its form would not read back (the name begins with
-        # an escape too), the right one.
-        $'a\'\x9b' "'''a'\\'''\$'\\233'"
-        $'\x9b\'\x9b' "''\$'\\233'\\'''\$'\\233'")
-    read_back=1
-    for ((i = 0; i < ${#quoted[@]}; i += 2)); do
-        run "${quoted[i]}"
-        expect "the name ${quoted[i + 1]} in a message" 1 "" \
-            "$name: ${quoted[i + 1]}: No such file or directory$eol"
-        if [ "${quoted[i + 1]:0:1}" = "'" ]; then
-            [ "$(eval "printf '%s.' ${quoted[i + 1]}")" = "${quoted[i]}." ] || read_back=0
+    # quoted FILE SHOWN: a message names the missing file FILE as SHOWN; where
+    # SHOWN is quoted, bash reads it back as FILE (else read_back becomes 0).
+    quoted() {
+        local file=$1 shown=$2
+        run "$file"
+        expect "the name $shown in a message" 1 "" "$name: $shown: No such file or directory$eol"
+        if [ "${shown:0:1}" = "'" ]; then
+            [ "$(eval "printf '%s.' $shown")" = "$file." ] || read_back=0
         fi
-    done
+    }
+    read_back=1
+    quoted $'a\nb.txt'          "'a'\$'\\n''b.txt'"
+    quoted $'\nb'               "''\$'\\n''b'"
+    quoted $'a\e[31mb'          "'a'\$'\\033''[31mb'"
+    quoted $'it\'s\tx'          "'it'\\''s'\$'\\t''x'"
+    quoted $'a\x7f'             "'a'\$'\\177'"
+    quoted $'x\r\a\b\f\v'       "'x'\$'\\r\\a\\b\\f\\v'"
+    quoted 'plain name'         'plain name'
+    quoted "it's"               "it's"
+    # C1 controls, raw and as UTF-8, bytes that are not UTF-8 (a lone byte of
+    # a sequence, an overlong form, a surrogate), the line separator and a
+    # noncharacter are escaped; other UTF-8 is shown.
+    quoted $'a\x9bb'            "'a'\$'\\233''b'"
+    quoted $'a\xc2\x9bb'        "'a'\$'\\302\\233''b'"
+    quoted $'a\xffb'            "'a'\$'\\377''b'"
+    quoted $'a\xc3b'            "'a'\$'\\303''b'"
+    quoted $'x\xc0\xafy'        "'x'\$'\\300\\257''y'"
+    quoted $'\xed\xa0\x80'      "''\$'\\355\\240\\200'"
+    quoted $'a\xe2\x80\xa8b'    "'a'\$'\\342\\200\\250''b'"
+    quoted $'a\xef\xbf\xbfb'    "'a'\$'\\357\\277\\277''b'"
+    quoted $'\xc3\xa9t\xc3\xa9' $'\xc3\xa9t\xc3\xa9'
+    # With an apostrophe, coreutils begins with '' where the name ends in an
+    # escape; where its form would not read back (the name begins with an
+    # escape too), the right one.
+    quoted $'a\'\x9b'           "'''a'\\'''\$'\\233'"
+    quoted $'\x9b\'\x9b'        "''\$'\\233'\\'''\$'\\233'"
     check "every quoted name reads back in bash" test "$read_back" = 1
 
     # The program's own name, from argument 0, is quoted alike.

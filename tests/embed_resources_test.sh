@@ -206,20 +206,24 @@ unit_round_trip() {
         some_skipped=1
         return
     fi
-    local stand_in=$source_dir/tests/resources_modes/msvc_include mode
+    local stand_in=$source_dir/tests/resources_modes/msvc_include
     printf '#include "fixtures.h"\nconst fixtures_resource* look(const char* path) { return fixtures_find(path); }\n' >header.cpp
-    for mode in "/TC c_unit/fixtures_data.c" "/TC /std:c11 c_unit/fixtures_data.c" \
-        "/TP /std:c++14 cpp_unit/fixtures_data.cpp" "/TP /std:c++14 /Ic_unit header.cpp"; do
-        read -ra options <<<"$mode"
+    # cl_clean OPTION...: clang-cl /W4 /WX with the OPTIONs (a language, a
+    # standard, the file) compiles without a warning.
+    cl_clean() {
         if "$clang" --driver-mode=cl /nologo /W4 /WX /c /Fo"$work/cl.obj" /imsvc"$stand_in" \
-            "${options[@]}" >cl.log 2>&1 && ! grep -q 'warning' cl.log; then
+            "$@" >cl.log 2>&1 && ! grep -q 'warning' cl.log; then
             pass
-            echo "ok: clang-cl /W4 /WX $mode: no warning"
+            echo "ok: clang-cl /W4 /WX $*: no warning"
         else
-            fail "clang-cl /W4 /WX $mode:"
+            fail "clang-cl /W4 /WX $*:"
             head -n 10 cl.log
         fi
-    done
+    }
+    cl_clean /TC              c_unit/fixtures_data.c
+    cl_clean /TC /std:c11     c_unit/fixtures_data.c
+    cl_clean /TP /std:c++14   cpp_unit/fixtures_data.cpp
+    cl_clean /TP /std:c++14   /Ic_unit header.cpp
 }
 
 unit_limits() {
@@ -347,21 +351,26 @@ walk() {
     else
         fail "the resources of a walk"
     fi
-    local folder_checks=("www/tree/a|www/tree/a/b/two.txt www/tree/a/one.txt"
-        "www/tree/a/|www/tree/a/b/two.txt www/tree/a/one.txt"
-        "www/tree/a//|www/tree/a/b/two.txt www/tree/a/one.txt"
-        "www/tree/a/b|www/tree/a/b/two.txt" "www/tree/a/on|" "/|$(tr '\n' ' ' <all.txt)")
-    local entry name expected
-    for entry in "${folder_checks[@]}"; do
-        IFS='|' read -r name expected <<<"$entry"
+    # in_folder NAME PATH...: folder("NAME") gives exactly the PATHs.
+    in_folder() {
+        local name=$1
+        shift
         ./views folder "$name" >folder.txt
-        # shellcheck disable=SC2086 # the expected paths are words
-        if paths_are folder.txt $expected; then
+        if paths_are folder.txt "$@"; then
             pass
         else
             fail "folder(\"$name\")"
         fi
-    done
+    }
+    local all
+    mapfile -t all <all.txt
+    in_folder www/tree/a    www/tree/a/b/two.txt www/tree/a/one.txt
+    in_folder www/tree/a/   www/tree/a/b/two.txt www/tree/a/one.txt
+    in_folder www/tree/a//  www/tree/a/b/two.txt www/tree/a/one.txt
+    in_folder www/tree/a/b  www/tree/a/b/two.txt
+    in_folder www/tree/a/on
+    in_folder /             "${all[@]}"
+    local entry name
     for entry in "tree" "tree/a" "tree/a/b" "tree/c" "tree/c/linked" "tree/c/linked/b" \
         "tree/a/one.txt" "tree/a/b/two.txt" "tree/.top" "tree/c/linked/one.txt"; do
         if ! sed 's/ \\$//' deps.d | grep -q -x -F "  $entry"; then
@@ -460,22 +469,11 @@ walk() {
     ln -s .. loop/inner/up
     mkdir dangling
     ln -s /nonexistent/target dangling/link
-    local faults=(
-        "two files of one path|--base dup1 --base dup2 --output-dir f dup1 dup2|dup2/same.txt: has the same resource path, same.txt, as dup1/same.txt"
-        "a loop|--output-dir f loop|loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
-        "a dangling link|--output-dir f dangling|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
-        "a dangling link named|--output-dir f dangling/link|dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
-        "a missing file|--output-dir f nothing.txt|nothing.txt: No such file or directory"
-        "a prefix with ..|--prefix a/../b --output-dir f tree/c|--prefix: a/../b holds a folder named \"..\""
-        "a prefix with ;|--prefix a;b --output-dir f tree/c|--prefix: a;b holds a backslash, a ';' or a line end"
-        "a bad namespace|--namespace 9x --output-dir f tree/c|--namespace: 9x is not a C identifier"
-        "no output folder|tree/c|--resources: --output-dir is required"
-        "a bad language|--language d --output-dir f tree/c|--language: expects c or c++, not d"
-    )
-    local label arguments message
-    for entry in "${faults[@]}"; do
-        IFS='|' read -r label arguments message <<<"$entry"
-        read -ra arguments <<<"$arguments"
+    # fault LABEL ARGUMENTS MESSAGE: cquote-embed --resources fixtures with
+    # ARGUMENTS (split into words) fails with MESSAGE, and writes no folder f.
+    fault() {
+        local label=$1 arguments message=$3
+        read -ra arguments <<<"$2"
         rm -rf f
         embed fixtures "${arguments[@]}"
         if [ "$status" = 1 ] && grep -q -F "cquote-embed: $message" err && [ ! -e f ]; then
@@ -483,7 +481,27 @@ walk() {
         else
             fail "$label: status $status, message: $(cat err)"
         fi
-    done
+    }
+    fault "two files of one path"  "--base dup1 --base dup2 --output-dir f dup1 dup2" \
+        "dup2/same.txt: has the same resource path, same.txt, as dup1/same.txt"
+    fault "a loop"                 "--output-dir f loop" \
+        "loop/inner/up: a symbolic link to a folder that holds it: not followed, it would never end"
+    fault "a dangling link"        "--output-dir f dangling" \
+        "dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
+    fault "a dangling link named"  "--output-dir f dangling/link" \
+        "dangling/link: a symbolic link to nothing: /nonexistent/target does not exist"
+    fault "a missing file"         "--output-dir f nothing.txt" \
+        "nothing.txt: No such file or directory"
+    fault "a prefix with .."       "--prefix a/../b --output-dir f tree/c" \
+        "--prefix: a/../b holds a folder named \"..\""
+    fault "a prefix with ;"        "--prefix a;b --output-dir f tree/c" \
+        "--prefix: a;b holds a backslash, a ';' or a line end"
+    fault "a bad namespace"        "--namespace 9x --output-dir f tree/c" \
+        "--namespace: 9x is not a C identifier"
+    fault "no output folder"       "tree/c" \
+        "--resources: --output-dir is required"
+    fault "a bad language"         "--language d --output-dir f tree/c" \
+        "--language: expects c or c++, not d"
     # A file that fails as it is read (/proc/self/mem at its start, on
     # Linux): reported, and the outputs of the last run stay as they were.
     if [ -r /proc/self/mem ]; then

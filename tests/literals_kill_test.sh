@@ -133,6 +133,30 @@ untouched() {
     fi
 }
 
+# killed HOW RULE STATE: in the build $bin of $generator, with the include
+# file $inc, the conversion held by the strace rule RULE is killed as HOW
+# says (the whole build, or cquote-embed alone), from clean or after a change
+# of the file (STATE): the include file is as it was, and the next build
+# embeds the file.
+killed() {
+    local how=$1 rule=$2 state=$3 label="$generator, $1, $3"
+    if [ "$state" = "from clean" ]; then rm -f "$inc"; else text 1000000; fi
+    rm -f "$work/before"
+    [ -e "$inc" ] && cp "$inc" "$work/before"
+    printf '%s\n' "$rule" >"$point"
+    stopped_build "$bin" "$label" "${how%% killed*}"
+    untouched "$inc" "$work/before" "$label"
+    rm -f "$point"
+    if build "$bin" "$work/log"; then embeds "$bin" "$label"; else
+        fail "$label: the next build failed"
+        tail -n 20 "$work/log"
+    fi
+}
+# The strace rules: cquote-embed held after its Nth write (when=N), or
+# before the rename of its output.
+after_write=inject=write,writev:delay_exit=30000000:when
+before_rename=inject=rename,renameat,renameat2:delay_enter=30000000
+
 generators=()
 cmake_generators multi
 for generator in "${generators[@]}"; do
@@ -147,30 +171,13 @@ for generator in "${generators[@]}"; do
         cat "$work/log"
         continue
     fi
-    # Each row: how the conversion ends, the strace rule, and whether the
-    # file changes first (else the include file is deleted).
-    while IFS='|' read -r how rule state; do
-        label="$generator, $how, $state"
-        if [ "$state" = "from clean" ]; then rm -f "$inc"; else text 1000000; fi
-        rm -f "$work/before"
-        [ -e "$inc" ] && cp "$inc" "$work/before"
-        printf '%s\n' "$rule" >"$point"
-        stopped_build "$bin" "$label" "${how%% killed*}"
-        untouched "$inc" "$work/before" "$label"
-        rm -f "$point"
-        if build "$bin" "$work/log"; then embeds "$bin" "$label"; else
-            fail "$label: the next build failed"
-            tail -n 20 "$work/log"
-        fi
-    done <<'TABLE'
-build killed after the first write|inject=write,writev:delay_exit=30000000:when=1|from clean
-build killed after the first write|inject=write,writev:delay_exit=30000000:when=1|after a change
-build killed after a later write|inject=write,writev:delay_exit=30000000:when=4|after a change
-build killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|from clean
-build killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|after a change
-cquote-embed killed after a later write|inject=write,writev:delay_exit=30000000:when=3|after a change
-cquote-embed killed before the rename|inject=rename,renameat,renameat2:delay_enter=30000000|from clean
-TABLE
+    killed "build killed after the first write"      "$after_write=1" "from clean"
+    killed "build killed after the first write"      "$after_write=1" "after a change"
+    killed "build killed after a later write"        "$after_write=4" "after a change"
+    killed "build killed before the rename"          "$before_rename" "from clean"
+    killed "build killed before the rename"          "$before_rename" "after a change"
+    killed "cquote-embed killed after a later write" "$after_write=3" "after a change"
+    killed "cquote-embed killed before the rename"   "$before_rename" "from clean"
 done
 
 # --- A full disk --------------------------------------------------------------

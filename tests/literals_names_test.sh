@@ -14,33 +14,31 @@ source_dir=$(cd "$3" && pwd)
 
 make_work_folder
 
-# Each row: the file name and its include name, as printf reads them (\174
-# is a |).
+# file_named FILE INCLUDE: the file in/FILE is one of the project's, and its
+# include name is INCLUDE.
 names=()
 includes=()
-while IFS='|' read -r name include; do
-    # shellcheck disable=SC2059 # the table is printf text
-    names+=("$(printf "$name")")
-    # shellcheck disable=SC2059
-    includes+=("$(printf "$include")")
-done <<'TABLE'
-50%%.txt|50=25.txt.inc
-$(HOME).txt|=24(HOME).txt.inc
-a\174b.txt|a=7Cb.txt.inc
-notes: draft.txt|notes=3A draft.txt.inc
-tab\there.txt|tab=09here.txt.inc
-trailing space |trailing space=20.inc
-new\nline.txt|new=0Aline.txt.inc
-hash#.txt|hash=23.txt.inc
-semi;colon.txt|semi=3Bcolon.txt.inc
-été ünï.txt|été ünï.txt.inc
-a=b.txt|a=3Db.txt.inc
-quote".txt|quote=22.txt.inc
-back\\slash.txt|back=5Cslash.txt.inc
-icon@2x [1] (c) & it's.txt|icon@2x [1] (c) & it's.txt.inc
-what??! st*ar.txt|what??! st*ar.txt.inc
-folder: one/in it.txt|folder=3A one/in it.txt.inc
-TABLE
+file_named() {
+    names+=("$1")
+    includes+=("$2")
+}
+file_named '50%.txt'                    '50=25.txt.inc'
+# shellcheck disable=SC2016 # a name that Make would expand
+file_named '$(HOME).txt'                '=24(HOME).txt.inc'
+file_named 'a|b.txt'                    'a=7Cb.txt.inc'
+file_named 'notes: draft.txt'           'notes=3A draft.txt.inc'
+file_named $'tab\there.txt'             'tab=09here.txt.inc'
+file_named 'trailing space '            'trailing space=20.inc'
+file_named $'new\nline.txt'             'new=0Aline.txt.inc'
+file_named 'hash#.txt'                  'hash=23.txt.inc'
+file_named 'semi;colon.txt'             'semi=3Bcolon.txt.inc'
+file_named 'été ünï.txt'                'été ünï.txt.inc'
+file_named 'a=b.txt'                    'a=3Db.txt.inc'
+file_named 'quote".txt'                 'quote=22.txt.inc'
+file_named 'back\slash.txt'             'back=5Cslash.txt.inc'
+file_named "icon@2x [1] (c) & it's.txt" "icon@2x [1] (c) & it's.txt.inc"
+file_named 'what??! st*ar.txt'          'what??! st*ar.txt.inc'
+file_named 'folder: one/in it.txt'      'folder=3A one/in it.txt.inc'
 
 # The project: one program that prints the text of the file whose number it
 # is given.

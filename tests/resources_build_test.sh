@@ -193,25 +193,27 @@ target_link_libraries(loaded_$plugin PRIVATE assets)"
 
 # --- namespaces ------------------------------------------------------------------------
 namespaces() {
-    local src=$work/namespaces case first second
+    local src=$work/namespaces
     mkdir -p "$src/assets" "$src/sub"
     : >"$src/assets/a.txt"
-    # first call|second call (in the folder sub), each of its library's name
-    local cases=(
-        "cquote_add_resources(web-assets DIRECTORIES assets)|cquote_add_resources(web_assets DIRECTORIES ../assets)"
-        "cquote_add_resources(one NAMESPACE shared DIRECTORIES assets)|cquote_add_resources(two NAMESPACE shared DIRECTORIES ../assets)"
-        "cquote_add_resources(shared DIRECTORIES assets)|cquote_add_resources(other NAMESPACE shared DIRECTORIES ../assets)"
-    )
-    for case in "${cases[@]}"; do
-        first=${case%%|*}
-        second=${case#*|}
+    # one_namespace FIRST SECOND: the call FIRST, and the call SECOND in the
+    # folder sub, each of its library's name, are of one namespace: configure
+    # stops, naming both.
+    one_namespace() {
+        local first=$1 second=$2
         project "$src" C "$first
 add_subdirectory(sub)"
         printf '%s\n' "$second" >"$src/sub/CMakeLists.txt"
         stops "$first and $second" "${first%% *} ...) in $src " "${second%% *} ...) in $src/sub" -- \
             "$cmake" -S "$src" -B "$work/namespaces-build" -DCQUOTE_EXECUTABLE="$embed"
         rm -rf "$work/namespaces-build"
-    done
+    }
+    one_namespace "cquote_add_resources(web-assets DIRECTORIES assets)" \
+        "cquote_add_resources(web_assets DIRECTORIES ../assets)"
+    one_namespace "cquote_add_resources(one NAMESPACE shared DIRECTORIES assets)" \
+        "cquote_add_resources(two NAMESPACE shared DIRECTORIES ../assets)"
+    one_namespace "cquote_add_resources(shared DIRECTORIES assets)" \
+        "cquote_add_resources(other NAMESPACE shared DIRECTORIES ../assets)"
     # Distinct namespaces of one build are fine.
     project "$src" C "cquote_add_resources(web-assets DIRECTORIES assets)
 cquote_add_resources(web_assets NAMESPACE web_assets_2 DIRECTORIES assets)
@@ -226,7 +228,7 @@ $(show show_2 web_assets web_assets_2)"
 
 # --- arguments -------------------------------------------------------------------------
 arguments() {
-    local src=$work/arguments bin=$work/arguments-build case call text
+    local src=$work/arguments bin=$work/arguments-build
     mkdir -p "$src/assets"
     printf 'a\n' >"$src/assets/a.txt"
     # DEPENDS is the function's own: the target, of another folder, runs
@@ -250,32 +252,30 @@ $(show show assets assets)"
     done
     rm -r "$src/sub"
 
-    # call arguments|the text its message holds
-    local cases=(
-        "PREFIX \"a;b\" FILES assets/a.txt|PREFIX \"a;b\" holds a \";\""
-        "PREFIX \"a\nb\" FILES assets/a.txt|PREFIX \"a\\nb\" holds a \";\" or a line end"
-        "PREFIX . FILES assets/a.txt|PREFIX \".\" holds a folder named \".\" or \"..\""
-        "PREFIX www/../x FILES assets/a.txt|PREFIX \"www/../x\" holds a folder named"
-        "PREFIX www/ FILES assets/a.txt|PREFIX \"www/\" is not a relative path"
-        "PREFIX FILES assets/a.txt|PREFIX is given no value"
-        "FILES assets/a.txt DEPENDS no_such_target|DEPENDS no_such_target: no such target"
-        "SOURCES x FILES assets/a.txt|unknown argument \"SOURCES\""
-        "FILES missing.txt|FILES missing.txt: no such file"
-        "FILES assets|assets: $src/assets is a folder"
-        "DIRECTORIES assets/a.txt|DIRECTORIES $src/assets/a.txt: no such folder"
-        "DIRECTORIES .|DIRECTORIES $src holds the build folder"
-        "NAMESPACE 9lives FILES assets/a.txt|NAMESPACE 9lives is not a C identifier"
-        "EXCLUDE \"\" FILES assets/a.txt|EXCLUDE takes globs, and one is empty"
-    )
-    for case in "${cases[@]}"; do
-        call=${case%%|*}
-        text=${case#*|}
+    # refused CALL TEXT: cquote_add_resources(assets CALL) stops configure
+    # with a message that holds "cquote_add_resources(assets ...): TEXT".
+    refused() {
+        local call=$1 text=$2
         project "$src" C "cquote_add_resources(assets $call)"
         rm -rf "$work/errors-build"
         stops "cquote_add_resources(assets $call)" "cquote_add_resources(assets ...): $text" -- \
             "$cmake" -S "$src" -B "$src/build" -DCQUOTE_EXECUTABLE="$embed"
         rm -rf "$src/build"
-    done
+    }
+    refused "PREFIX \"a;b\" FILES assets/a.txt"         "PREFIX \"a;b\" holds a \";\""
+    refused "PREFIX \"a\nb\" FILES assets/a.txt"        "PREFIX \"a\\nb\" holds a \";\" or a line end"
+    refused "PREFIX . FILES assets/a.txt"               "PREFIX \".\" holds a folder named \".\" or \"..\""
+    refused "PREFIX www/../x FILES assets/a.txt"        "PREFIX \"www/../x\" holds a folder named"
+    refused "PREFIX www/ FILES assets/a.txt"            "PREFIX \"www/\" is not a relative path"
+    refused "PREFIX FILES assets/a.txt"                 "PREFIX is given no value"
+    refused "FILES assets/a.txt DEPENDS no_such_target" "DEPENDS no_such_target: no such target"
+    refused "SOURCES x FILES assets/a.txt"              "unknown argument \"SOURCES\""
+    refused "FILES missing.txt"                         "FILES missing.txt: no such file"
+    refused "FILES assets"                              "assets: $src/assets is a folder"
+    refused "DIRECTORIES assets/a.txt"                  "DIRECTORIES $src/assets/a.txt: no such folder"
+    refused "DIRECTORIES ."                             "DIRECTORIES $src holds the build folder"
+    refused "NAMESPACE 9lives FILES assets/a.txt"       "NAMESPACE 9lives is not a C identifier"
+    refused "EXCLUDE \"\" FILES assets/a.txt"           "EXCLUDE takes globs, and one is empty"
 }
 
 # --- exclude ---------------------------------------------------------------------------
@@ -349,26 +349,17 @@ not_in_log() { ! grep -qF -- "$2" "$1"; }
 
 # --- dialect ---------------------------------------------------------------------------
 dialect() {
-    local src=$work/dialect case label language compiler flags bin number=0
+    local src=$work/dialect number=0
     mkdir -p "$src/files"
     printf 'What??! ??= ??( ??) ??< ??> ??/ ??'"'"' ??-\n' >"$src/files/what.txt"
-    # label|language|compiler|CMAKE_<LANG>_FLAGS
-    local cases=(
-        "gcc -std=c11|C|gcc|-std=c11"
-        "clang -std=c11|C|clang|-std=c11"
-        "g++ -std=c++14|CXX|g++|-std=c++14"
-        "clang++ -std=c++14|CXX|clang++|-std=c++14"
-        "gcc -Werror|C|gcc|-Wall -Wextra -Wpedantic -Werror"
-        "clang -Werror|C|clang|-Wall -Wextra -Wpedantic -Werror"
-        "clang -std=c11 -Werror|C|clang|-std=c11 -Wall -Wextra -Wpedantic -Werror"
-        "g++ -Werror|CXX|g++|-Wall -Wextra -Wpedantic -Werror"
-        "clang++ -Werror|CXX|clang++|-Wall -Wextra -Wpedantic -Werror"
-    )
-    for case in "${cases[@]}"; do
-        IFS='|' read -r label language compiler flags <<<"$case"
+    # keeps_trigraphs LABEL LANGUAGE COMPILER FLAGS: a library of LANGUAGE
+    # built by COMPILER with FLAGS as CMAKE_<LANGUAGE>_FLAGS gives what.txt
+    # as it is (skipped where COMPILER is not installed).
+    keeps_trigraphs() {
+        local label=$1 language=$2 compiler=$3 flags=$4 bin
         if ! command -v "$compiler" >/dev/null; then
             skip "$label: $compiler is not installed"
-            continue
+            return
         fi
         number=$((number + 1))
         bin=$work/dialect-$number
@@ -379,10 +370,19 @@ set_source_files_properties(\"$fixtures/show.c\" PROPERTIES LANGUAGE $language)"
             "-DCMAKE_${language}_FLAGS=$flags"; then
             fail "$label: does not build:"
             grep -m 5 -E 'error|warning' "$bin.log"
-            continue
+            return
         fi
         gives "$label" "$bin/show" files/what.txt "$src/files/what.txt"
-    done
+    }
+    keeps_trigraphs "gcc -std=c11"            C   gcc     "-std=c11"
+    keeps_trigraphs "clang -std=c11"          C   clang   "-std=c11"
+    keeps_trigraphs "g++ -std=c++14"          CXX g++     "-std=c++14"
+    keeps_trigraphs "clang++ -std=c++14"      CXX clang++ "-std=c++14"
+    keeps_trigraphs "gcc -Werror"             C   gcc     "-Wall -Wextra -Wpedantic -Werror"
+    keeps_trigraphs "clang -Werror"           C   clang   "-Wall -Wextra -Wpedantic -Werror"
+    keeps_trigraphs "clang -std=c11 -Werror"  C   clang   "-std=c11 -Wall -Wextra -Wpedantic -Werror"
+    keeps_trigraphs "g++ -Werror"             CXX g++     "-Wall -Wextra -Wpedantic -Werror"
+    keeps_trigraphs "clang++ -Werror"         CXX clang++ "-Wall -Wextra -Wpedantic -Werror"
 }
 
 # --- names -----------------------------------------------------------------------------

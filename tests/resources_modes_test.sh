@@ -64,22 +64,20 @@ configure() {
 
 # ---------------------------------------------------------------------------
 # 1. Strict ISO modes.
-strict_modes=(
-    "C C_STANDARD 11|-DPROJECT_LANGUAGE=C -DCMAKE_C_STANDARD=11 -DCMAKE_C_EXTENSIONS=OFF"
-    "C++ CXX_STANDARD 14|-DPROJECT_LANGUAGE=CXX -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF"
-)
-for i in "${!strict_modes[@]}"; do
-    IFS='|' read -r label options <<<"${strict_modes[$i]}"
-    label="$label, extensions off"
-    read -ra options <<<"$options"
-    if ! configure "strict_$i" "${options[@]}"; then
+# strict_mode LABEL OPTION...: the project configured with the OPTIONs into
+# $work/strict_N (N counts the rows from 0) gives each resource as its file.
+strict_builds=0
+strict_mode() {
+    local label="$1, extensions off" build=strict_$strict_builds resource differ=()
+    shift
+    strict_builds=$((strict_builds + 1))
+    if ! configure "$build" "$@"; then
         fail "$label: the project does not build:"
-        tail -n 20 "$work/strict_$i.log"
-        continue
+        tail -n 20 "$work/$build.log"
+        return
     fi
-    differ=()
     for resource in "${resources[@]}"; do
-        if ! "$work/strict_$i/show" "www/files/$resource" >"$work/shown" ||
+        if ! "$work/$build/show" "www/files/$resource" >"$work/shown" ||
             ! cmp -s "$work/shown" "$files/$resource"; then
             differ+=("$resource")
         fi
@@ -90,7 +88,9 @@ for i in "${!strict_modes[@]}"; do
         pass
         echo "ok: $label: the ${#resources[@]} resources are their files"
     fi
-done
+}
+strict_mode "C C_STANDARD 11"     -DPROJECT_LANGUAGE=C   -DCMAKE_C_STANDARD=11   -DCMAKE_C_EXTENSIONS=OFF
+strict_mode "C++ CXX_STANDARD 14" -DPROJECT_LANGUAGE=CXX -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF
 
 # ---------------------------------------------------------------------------
 # 2. MSVC mode.
@@ -116,29 +116,36 @@ ln -s "$(command -v "$clang")" "$work/bin/clang-cl"
 clang_cl=$work/bin/clang-cl
 stand_in=$project/msvc_include
 
-msvc_modes=("/W4" "/W4 /std:c11" "/W4 /std:c17")
-for i in "${!msvc_modes[@]}"; do
-    label="clang-cl ${msvc_modes[$i]} /TC"
-    if ! configure "msvc_$i" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER="$clang_cl" \
+# msvc_mode FLAGS: the project configured for Windows, with clang-cl at FLAGS
+# as its C compiler, into $work/msvc_N (N counts the rows from 0), builds
+# without a warning, the data unit included.
+msvc_builds=0
+msvc_mode() {
+    local label="clang-cl $1 /TC" build=msvc_$msvc_builds unexpected
+    msvc_builds=$((msvc_builds + 1))
+    if ! configure "$build" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER="$clang_cl" \
         -DCMAKE_AR="$llvm_bin/llvm-lib" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
-        -DCMAKE_C_FLAGS="${msvc_modes[$i]} /imsvc$stand_in"; then
+        -DCMAKE_C_FLAGS="$1 /imsvc$stand_in"; then
         fail "$label: the resource library does not build:"
-        grep -m 20 -E 'error|Error' "$work/msvc_$i.log"
-        continue
+        grep -m 20 -E 'error|Error' "$work/$build.log"
+        return
     fi
-    unexpected=$(grep -o 'warning: .*' "$work/msvc_$i.log" | sort -u)
+    unexpected=$(grep -o 'warning: .*' "$work/$build.log" | sort -u)
     if [ -n "$unexpected" ]; then
         fail "$label: warnings:"
         echo "$unexpected"
-        continue
+        return
     fi
-    if ! grep -q 'assets_data.c' "$work/msvc_$i.log"; then
+    if ! grep -q 'assets_data.c' "$work/$build.log"; then
         fail "$label: was the data unit compiled? The build does not name it"
-        continue
+        return
     fi
     pass
     echo "ok: $label: header, data and lookup.c, no warning"
-done
+}
+msvc_mode "/W4"
+msvc_mode "/W4 /std:c11"
+msvc_mode "/W4 /std:c17"
 
 # cl_compile NAME OPTION... FILE: clang-cl at /W4 on the library of the first
 # MSVC build, messages in $work/NAME.log.

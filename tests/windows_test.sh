@@ -62,15 +62,17 @@ expect "output in a missing folder named in the message" 1 "" \
 
 # The same file through two spellings: another path, the Windows separator,
 # and the other case of its accented letters (Windows names ignore case).
-spellings=('日本語.txt' './日本語.txt'
-    '日本語.txt' '.\日本語.txt'
-    'café crème.txt' 'CAFÉ CRÈME.txt')
-for ((i = 0; i < ${#spellings[@]}; i += 2)); do
-    first=${spellings[i]} second=${spellings[i + 1]}
+# same_file FIRST SECOND: FIRST as the input and SECOND, another spelling of
+# it, as the output are refused, and the file is left as it was.
+same_file() {
+    local first=$1 second=$2
     run "$first" "$second"
     expect "same file as $first and $second" 1 "" "$name: $first: input file is output file$eol"
     check "same file as $first and $second: unchanged" cmp -s sample "$first"
-done
+}
+same_file '日本語.txt'     './日本語.txt'
+same_file '日本語.txt'     '.\日本語.txt'
+same_file 'café crème.txt' 'CAFÉ CRÈME.txt'
 
 # Names longer than the 260 characters of the system's older functions are
 # identified too: the same file is refused, different files convert. (Under
@@ -119,6 +121,13 @@ run_as() {
 }
 # The name the program gives an input in its messages.
 input_label() { case $1 in '<'*) echo "standard input" ;; *) echo "$1" ;; esac }
+# refused WHAT IN OUT: run_as IN OUT, where IN and OUT are WHAT, fails: the
+# input file is the output file.
+refused() {
+    local what=$1 in=$2 to=$3
+    run_as "$in" "$to"
+    expect "$what as $in and $to" 1 "" "$name: $(input_label "$in"): input file is output file$eol"
+}
 
 # --- Devices and pipes --------------------------------------------------------
 # A device is no file that the input can be: naming one is never refused as
@@ -156,11 +165,9 @@ fi
 # open, so that opening it does not wait.
 mkfifo loop
 exec 3<>loop
-for pair in "<loop|>loop" "loop|>loop" "loop|loop"; do
-    in=${pair%|*} to=${pair#*|}
-    run_as "$in" "$to"
-    expect "one pipe as $in and $to" 1 "" "$name: $(input_label "$in"): input file is output file$eol"
-done
+refused "one pipe" '<loop' '>loop'
+refused "one pipe" loop    '>loop'
+refused "one pipe" loop    loop
 exec 3>&-
 # Two pipes are two pipes.
 printf 'piped\n' | timeout 20 "${launcher[@]}" "$program" 2>err | cat >out
@@ -184,18 +191,22 @@ if mount -t tmpfs -o size=64k cquote-a "$volume1" 2>/dev/null &&
     cp sample "$volume2/text"
     check "first files of two fresh volumes are numbered alike" \
         test "$(stat -c %i "$volume1/text")" = "$(stat -c %i "$volume2/text")"
-    for pair in "$volume1/text|$volume2/text" "$volume1/text|>$volume2/text" \
-        "<$volume1/text|>$volume2/text" "<$volume2/text|>$volume1/text"; do
-        in=${pair%|*} to=${pair#*|}
+    # two_files IN OUT: run_as IN OUT, two files of the two volumes,
+    # converts; then both files are the sample again.
+    two_files() {
+        local in=$1 to=$2 written=$sample_literals
         run_as "$in" "$to"
         expect "first files of two fresh volumes, $in to $to" 0 "" ""
         # Standard output is appended to the sample the file holds.
-        written=$sample_literals
         [ "$to" = "${to#>}" ] || written=$(<sample)$'\n'$sample_literals
         check "first files of two fresh volumes, $in to $to: converted" holds "${to#>}" "$written"
         cp sample "$volume1/text" && touch -d '2001-02-03 04:05:06' "$volume1/text"
         cp sample "$volume2/text"
-    done
+    }
+    two_files "$volume1/text"  "$volume2/text"
+    two_files "$volume1/text"  ">$volume2/text"
+    two_files "<$volume1/text" ">$volume2/text"
+    two_files "<$volume2/text" ">$volume1/text"
 
     # Two files that agree in everything the handles give: written within one
     # tick of the clock, with the same number on their volumes. Nothing tells
@@ -223,15 +234,21 @@ if mount -t tmpfs -o size=64k cquote-a "$volume1" 2>/dev/null &&
         skip "a bind mount: not allowed here"
         other=$volume1/linked
     fi
-    for pair in "$volume1/text|$volume1/linked" "$volume1/linked|$volume1/text" \
-        "$volume1/text|$other" "$other|$volume1/text" "$volume1/text|>$volume1/linked" \
-        "<$volume1/linked|>$volume1/text" "<$other|>$volume1/text" "$volume1/text|$volume1/./text"; do
-        in=${pair%|*} to=${pair#*|}
-        run_as "$in" "$to"
-        expect "one file as $in and $to" 1 "" "$name: $(input_label "$in"): input file is output file$eol"
-        check "one file as $in and $to: unchanged" cmp -s sample "$volume1/text"
+    # one_file IN OUT: run_as IN OUT, one file by two names, is refused, and
+    # the file is left as it was.
+    one_file() {
+        refused "one file" "$1"    "$2"
+        check "one file as $1 and $2: unchanged" cmp -s sample "$volume1/text"
         cp sample "$volume1/text"
-    done
+    }
+    one_file "$volume1/text"    "$volume1/linked"
+    one_file "$volume1/linked"  "$volume1/text"
+    one_file "$volume1/text"    "$other"
+    one_file "$other"           "$volume1/text"
+    one_file "$volume1/text"    ">$volume1/linked"
+    one_file "<$volume1/linked" ">$volume1/text"
+    one_file "<$other"          ">$volume1/text"
+    one_file "$volume1/text"    "$volume1/./text"
 else
     skip "two volumes: mounting a tmpfs is not allowed here"
 fi
