@@ -7,12 +7,8 @@
 #
 # Usage: literals_names_test.sh CMAKE CQUOTE_EMBED SOURCE_DIR
 set -u
-cmake=$1
-embed=$2
-source_dir=$(cd "$3" && pwd)
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-
-make_work_folder
+# shellcheck source=tests/literals_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/literals_common.sh"
 
 # file_named FILE INCLUDE: the file in/FILE is one of the project's, and its
 # include name is INCLUDE.
