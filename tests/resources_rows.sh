@@ -271,20 +271,20 @@ done
 if wanted resources_configure_errors; then
     run_row resources-errors resource_errors
 fi
-if ! wanted resources_cross; then
-    :
-elif [ -n "$mingw" ]; then
-    wine=$(command -v wine64 || command -v wine || echo wine)
-    # A Wine prefix of the test's own, unless the caller gave one.
-    own_wine_prefix=""
-    if [ -z "${WINEPREFIX:-}" ] && command -v "$wine" >/dev/null; then
-        export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-        own_wine_prefix=$WINEPREFIX
-        wineserver -p >/dev/null 2>&1
-        trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
+if wanted resources_cross; then
+    if [ -n "$mingw" ]; then
+        wine=$(command -v wine64 || command -v wine || echo wine)
+        # A Wine prefix of the test's own, unless the caller gave one.
+        own_wine_prefix=""
+        if [ -z "${WINEPREFIX:-}" ] && command -v "$wine" >/dev/null; then
+            export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
+            own_wine_prefix=$WINEPREFIX
+            wineserver -p >/dev/null 2>&1
+            trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
+        fi
+        run_row resources-cross resources_cross
+    else
+        skip "MinGW-w64 is not installed: no cross build of the resources"
     fi
-    run_row resources-cross resources_cross
-else
-    skip "MinGW-w64 is not installed: no cross build of the resources"
 fi
 wait_rows
