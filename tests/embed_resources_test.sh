@@ -190,13 +190,13 @@ unit_round_trip() {
 
     # The templates, as they are in the sources: a header and units that
     # compile, and hold the resource hello.txt.
-    local templates=$source_dir/src/resource_templates
+    local templates=$source_dir/src/embed/templates
     if gcc -std=c99 "${strict[@]}" -c "$templates/resources_data.c" -o template_c.o &&
         g++ -std=c++17 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o &&
         clang++ -std=c++11 "${strict[@]}" -c "$templates/resources_data.cpp" -o template_cpp.o; then
         pass
     else
-        fail "the templates in src/resource_templates do not compile without a warning"
+        fail "the templates in src/embed/templates do not compile without a warning"
     fi
 
     # MSVC mode: clang-cl at /W4 /WX, compiling only, for want of a Windows

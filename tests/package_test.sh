@@ -192,7 +192,7 @@ source_package=cquote-$version-Source.tar.gz
 if [ "$platform" != windows ]; then
     cpack_in 022 "$build/CPackSourceConfig.cmake" source
     source_list "source/$source_package" >source.list
-    for file in CMakeLists.txt src/main.cpp; do
+    for file in CMakeLists.txt src/cquote/main.cpp; do
         check "the source package holds $file" grep -qxF "$file" source.list
     done
     check "the source package holds no build folder or version control file" \

@@ -1,5 +1,5 @@
-#ifndef CQUOTE_EMBED_RESOURCES_H
-#define CQUOTE_EMBED_RESOURCES_H
+#ifndef CQUOTE_RESOURCE_LIBRARY_H
+#define CQUOTE_RESOURCE_LIBRARY_H
 
 #include <string>
 #include <vector>

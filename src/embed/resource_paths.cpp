@@ -1,4 +1,4 @@
-#include "embed_resources_paths.h"
+#include "resource_paths.h"
 
 #include <algorithm>
 #include <cstddef>

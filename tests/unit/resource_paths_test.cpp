@@ -1,7 +1,7 @@
 // The naming rules of cquote-embed --resources: resource paths from bases,
 // exclusion globs, prefixes and namespaces, as tables of cases.
 
-#include "embed_resources_paths.h"
+#include "resource_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef CQUOTE_EMBED_RESOURCES_PATHS_H
-#define CQUOTE_EMBED_RESOURCES_PATHS_H
+#ifndef CQUOTE_RESOURCE_PATHS_H
+#define CQUOTE_RESOURCE_PATHS_H
 
 #include <filesystem>
 #include <string>

@@ -179,8 +179,7 @@ std::ostream& encode_literal(std::istream& in, std::ostream& out, literal_worksp
 
 std::ostream& encode_literal(std::istream& in, std::ostream& out) {
     // Not initialised: only what is read and encoded is ever looked at.
-    std::array<char, stack_workspace_size>
-        workspace;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<char, stack_workspace_size> workspace;
     int write_error = 0;
     return encode(in, out, workspace.data(), stack_block_size, stack_write_size, write_error, true);
 }

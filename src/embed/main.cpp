@@ -16,16 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "embed_files.h"
-#include "embed_resources.h"
+#include "atomic_write.h"
+#include "depfile.h"
 #include "messages.h"
 #include "platform.h"
+#include "resource_library.h"
+#include "split_literal.h"
 
 namespace {
 
 // The encoder's memory, in static storage: it is there before any file is
 // opened, whatever the stack limit.
-literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+literal_workspace workspace;
 
 const char* const short_usage =
     "Usage: %s [--depfile DEPFILE] INPUT OUTPUT\n"

@@ -1,4 +1,4 @@
-#include "embed_resources.h"
+#include "resource_library.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,18 +15,20 @@
 #include <utility>
 #include <vector>
 
+#include "atomic_write.h"
 #include "block_encoder.h"
-#include "embed_files.h"
-#include "embed_resources_paths.h"
+#include "depfile.h"
 #include "messages.h"
 #include "platform.h"
+#include "resource_paths.h"
+#include "split_literal.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The C and C++ text of the header and the data units, from
-// src/resource_templates/, where it is a header and units that compile.
+// src/embed/templates/, where it is a header and units that compile.
 constexpr std::string_view header_template =
 #include "resources.h.inc"
     ;

@@ -33,9 +33,9 @@ namespace {
 
 // The identity of the pipe that stands in for the standard streams that were
 // closed when the program started; has_stand_in is false when none was.
-bool has_stand_in = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-dev_t stand_in_device = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-ino_t stand_in_inode = 0;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+bool has_stand_in = false;
+dev_t stand_in_device = 0;
+ino_t stand_in_inode = 0;
 
 bool is_stand_in(const struct stat& file) {
     return has_stand_in && file.st_dev == stand_in_device && file.st_ino == stand_in_inode;
@@ -107,8 +107,7 @@ void open_standard_streams() {
 namespace {
 
 // What the handler of a stack fault writes: set before the stack is tried.
-const std::string* stack_fault_message =
-    nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+const std::string* stack_fault_message = nullptr;
 
 void on_stack_fault(int /*signal*/) {
     const ssize_t written =
@@ -120,8 +119,7 @@ void on_stack_fault(int /*signal*/) {
 // Writes to the top `size` bytes of its own frame (at most 64 KiB), from the
 // top down, a page at a time.
 __attribute__((noinline)) void touch_stack(std::size_t size) {
-    std::array<char, std::size_t{64} * 1024>
-        frame;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<char, std::size_t{64} * 1024> frame;
     volatile char* const bytes = frame.data();
     const std::size_t bottom = frame.size() - std::min(size, frame.size());
     for (std::size_t i = frame.size(); i > bottom; i -= std::min<std::size_t>(1024, i - bottom)) {

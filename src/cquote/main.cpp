@@ -25,12 +25,11 @@ const char* const standard_output = "standard output";
 
 // The encoder's memory, in static storage: it is there before any file is
 // opened, whatever the stack limit.
-literal_workspace workspace;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+literal_workspace workspace;
 
 // A named input's stream buffer, of up to a block: the platform layer says
 // how much of it to use (named_input_buffer_size).
-std::array<char, block_size>
-    input_buffer;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<char, block_size> input_buffer;
 
 bool is_help_option(const char* argument) {
     return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||

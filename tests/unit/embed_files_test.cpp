@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "embed_files.h"
+#include "atomic_write.h"
+#include "depfile.h"
+#include "split_literal.h"
 #include "literal_encoder.h"
 
 namespace fs = std::filesystem;
