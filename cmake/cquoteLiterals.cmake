@@ -96,114 +96,16 @@
 # exactly the literals cquote makes of them. A program that reads in text
 # mode, or a script that loses bytes on their way, fails them.
 
+include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/cquoteCommon.cmake")
+
 # The policies this file is written for, whatever the calling project's
 # cmake_minimum_required: the function records them where it is defined.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
 # ---------------------------------------------------------------------------
-# Shared with cquoteResources.cmake: the argument parser, the resolver of a
-# file's path and the duplicate-name check. Each stops configuring with a
-# message that begins with the call given.
-
-# _cquote_parse_arguments(<call> <first> <options> <one_value> <multi_value>)
-# Parses the calling function's arguments from index <first> on with
-# cmake_parse_arguments(PARSE_ARGV), into arg_<keyword> and
-# arg_UNPARSED_ARGUMENTS (a ; in an argument is kept), and refuses a keyword
-# given without a value. A macro, so that the variables are the caller's.
-macro(_cquote_parse_arguments call first options one_value multi_value)
-  cmake_parse_arguments(PARSE_ARGV ${first} arg "${options}" "${one_value}" "${multi_value}")
-  if(arg_KEYWORDS_MISSING_VALUES)
-    list(GET arg_KEYWORDS_MISSING_VALUES 0 _cquote_keyword)
-    message(FATAL_ERROR "${call}: ${_cquote_keyword} is given no value")
-  endif()
-endmacro()
-
-# _cquote_find_file(<call> <file> <out_path> <out_pending>)
-# Sets out_path to the absolute, normal path of file: for a relative file, a
-# file generated in the current binary folder by a custom command declared
-# so far, else the file on disk in the binary folder, else that of the
-# source folder; an absolute file is itself. out_pending is TRUE when the
-# file is neither on disk nor generated in this folder yet, or lies in the
-# build folder: the check at the end of the configure step looks for it
-# (_cquote_check_pending). A folder is refused.
-function(_cquote_find_file call file out_path out_pending)
-  if(CMAKE_HOST_WIN32)
-    # A backslash is a folder separator there.
-    file(TO_CMAKE_PATH "${file}" file)
-  endif()
-  if(file STREQUAL "")
-    message(FATAL_ERROR "${call}: an empty file name")
-  endif()
-  # A name may hold a ;: escaped in the list, and each candidate taken by
-  # index, which gives it back whole.
-  string(REPLACE ";" "\\;" escaped "${file}")
-  if(IS_ABSOLUTE "${file}")
-    set(candidates "${escaped}")
-  else()
-    # A custom command's relative OUTPUT lies in the binary folder, and takes
-    # the place of a source file of the same name, as for CMake's own sources.
-    set(candidates "${CMAKE_CURRENT_BINARY_DIR}/${escaped}" "${CMAKE_CURRENT_SOURCE_DIR}/${escaped}")
-  endif()
-  list(LENGTH candidates count)
-  math(EXPR last "${count} - 1")
-  set(path "")
-  foreach(index RANGE ${last})
-    list(GET candidates ${index} candidate)
-    cmake_path(NORMAL_PATH candidate)
-    get_source_file_property(generated "${candidate}" GENERATED)
-    if(generated)
-      set("${out_path}" "${candidate}" PARENT_SCOPE)
-      set("${out_pending}" FALSE PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  foreach(index RANGE ${last})
-    list(GET candidates ${index} candidate)
-    cmake_path(NORMAL_PATH candidate)
-    if(IS_DIRECTORY "${candidate}")
-      message(FATAL_ERROR "${call}: ${file}: ${candidate} is a folder; name the files in it")
-    elseif(EXISTS "${candidate}")
-      set(path "${candidate}")
-      break()
-    endif()
-  endforeach()
-  set(pending FALSE)
-  if(path STREQUAL "")
-    # Neither: the source folder's, for the message, or the file that a
-    # custom command of another folder (or a later one) generates.
-    list(GET candidates ${last} path)
-    cmake_path(NORMAL_PATH path)
-    set(pending TRUE)
-  else()
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
-    if(in_build)
-      set(pending TRUE)
-    endif()
-  endif()
-  set("${out_path}" "${path}" PARENT_SCOPE)
-  set("${out_pending}" "${pending}" PARENT_SCOPE)
-endfunction()
-
-# _cquote_claim_name(<call> <owner> <name> <path> <hint> <out_new>)
-# Records that path has name among owner's names (owner: any key, such as a
-# target's). out_new is TRUE the first time, FALSE when the same path has
-# it already; another path of that name stops configuring, naming both, the
-# name and the hint. One look-up a name, whatever the number of names.
-function(_cquote_claim_name call owner name path hint out_new)
-  string(MD5 key "${owner}\n${name}")
-  get_property(known GLOBAL PROPERTY "_cquote_name_${key}" SET)
-  if(NOT known)
-    set_property(GLOBAL PROPERTY "_cquote_name_${key}" "${path}")
-    set("${out_new}" TRUE PARENT_SCOPE)
-    return()
-  endif()
-  get_property(known_path GLOBAL PROPERTY "_cquote_name_${key}")
-  if(NOT known_path STREQUAL path)
-    message(FATAL_ERROR "${call}: ${known_path} and ${path} have the same name, ${name}; ${hint}")
-  endif()
-  set("${out_new}" FALSE PARENT_SCOPE)
-endfunction()
+# Names.
 
 # Sets out_name to the include name of the file at path (absolute and
 # normal), without ".inc": its path relative to the current binary folder
@@ -223,8 +125,6 @@ function(_cquote_include_name path out_name)
   set("${out_name}" "${name}" PARENT_SCOPE)
 endfunction()
 
-# ---------------------------------------------------------------------------
-# Names in build rules.
 
 # Sets out_plain to name with every character that Make, Ninja or an
 # #include line reads specially written as =XX (its byte in upper-case hex):
@@ -267,270 +167,7 @@ function(_cquote_plain_name name out_plain out_odd)
 endfunction()
 
 # ---------------------------------------------------------------------------
-# The converter.
-
-# Sets out to <system>-<processor>, with the names that systems give one
-# processor made one: Windows says AMD64 and ARM64 where Linux says x86_64
-# and aarch64.
-function(_cquote_platform system processor out)
-  string(TOLOWER "${processor}" name)
-  if(name MATCHES "^(x86_64|amd64|x64|em64t)$")
-    set(name x86_64)
-  elseif(name MATCHES "^(aarch64|arm64)$")
-    set(name aarch64)
-  elseif(name MATCHES "^(i[3-6]86|x86)$")
-    set(name x86)
-  endif()
-  set("${out}" "${system}-${name}" PARENT_SCOPE)
-endfunction()
-
-# Sets out_embed to the cquote-embed that program names or leads to: for a
-# program named cquote (cquote.exe), the cquote-embed in its folder, with its
-# extension; else program itself.
-function(_cquote_embed_of program out_embed)
-  cmake_path(GET program STEM LAST_ONLY stem)
-  string(TOLOWER "${stem}" stem)
-  if(NOT stem STREQUAL "cquote")
-    set("${out_embed}" "${program}" PARENT_SCOPE)
-    return()
-  endif()
-  cmake_path(GET program EXTENSION LAST_ONLY extension)
-  cmake_path(REPLACE_FILENAME program "cquote-embed${extension}" OUTPUT_VARIABLE embed)
-  set("${out_embed}" "${embed}" PARENT_SCOPE)
-endfunction()
-
-# Sets out_problem to what keeps program from converting on this machine, or
-# to "" when it runs here, answers --help as cquote-embed does, and converts
-# the probe exactly; work is a folder of the build for the probe's files.
-# Each program is run once per configure.
-function(_cquote_check_program program work out_problem)
-  string(MD5 key "${program}")
-  get_property(known GLOBAL PROPERTY "_cquote_checked_${key}" SET)
-  if(known)
-    get_property(problem GLOBAL PROPERTY "_cquote_checked_${key}")
-    set("${out_problem}" "${problem}" PARENT_SCOPE)
-    return()
-  endif()
-  set(problem "")
-  if(IS_DIRECTORY "${program}")
-    set(problem "is a folder")
-  elseif(NOT EXISTS "${program}")
-    set(problem "does not exist")
-  else()
-    # The first bytes of Windows, ELF and Mach-O programs.
-    file(READ "${program}" magic LIMIT 4 HEX)
-    if(CMAKE_HOST_WIN32 AND magic MATCHES "^(7f454c46|feedfac[ef]|cffaedfe|cefaedfe)")
-      set(problem "is a program for another system than Windows")
-    elseif(NOT CMAKE_HOST_WIN32 AND magic MATCHES "^4d5a")
-      set(problem "is a Windows program, and this machine is ${CMAKE_HOST_SYSTEM_NAME}")
-    else()
-      execute_process(COMMAND "${program}" --help
-        RESULT_VARIABLE status OUTPUT_VARIABLE usage ERROR_VARIABLE errors TIMEOUT 60)
-      if(NOT status STREQUAL "0")
-        string(STRIP "${errors}" errors)
-        set(problem "does not run on this machine (${status}${errors})")
-      elseif(NOT usage MATCHES "Usage: [^\n]*INPUT OUTPUT")
-        set(problem "is not cquote-embed: its --help printed no cquote-embed usage text")
-      else()
-        # CR LF, a lone CR and 0x1A (end of file in Windows text mode): the
-        # literals cquote makes of them, in hex.
-        string(ASCII 26 substitute)
-        set(expected "22615c72220a225c6e220a22625c72220a22631a645c6e220a22220a")
-        file(MAKE_DIRECTORY "${work}")
-        file(WRITE "${work}/probe.txt" "a\r\nb\rc${substitute}d\n")
-        file(REMOVE "${work}/probe.txt.inc")
-        execute_process(COMMAND "${program}" "${work}/probe.txt" "${work}/probe.txt.inc"
-          RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
-        set(converted "")
-        if(EXISTS "${work}/probe.txt.inc")
-          file(READ "${work}/probe.txt.inc" converted HEX)
-        endif()
-        if(NOT status STREQUAL "0")
-          string(STRIP "${errors}" errors)
-          set(problem "failed to convert a probe file (${status}${errors})")
-        elseif(NOT converted STREQUAL expected)
-          string(CONCAT problem "converted a probe of CR LF, CR and 0x1A bytes wrongly (it "
-            "wrote the bytes ${converted}, where cquote writes ${expected}): it reads in text "
-            "mode, or runs through something that changes the bytes")
-        endif()
-      endif()
-    endif()
-  endif()
-  set_property(GLOBAL PROPERTY "_cquote_checked_${key}" "${problem}")
-  set("${out_problem}" "${problem}" PARENT_SCOPE)
-endfunction()
-
-# Sets out_converter to the cquote-embed that converts for the calls (a
-# target or a path), and out_probe to a target that checks it at build time
-# before the first conversion, or "".
-function(_cquote_converter call out_converter out_probe)
-  set("${out_probe}" "" PARENT_SCOPE)
-  get_property(chosen GLOBAL PROPERTY _cquote_converter SET)
-  if(chosen)
-    get_property(converter GLOBAL PROPERTY _cquote_converter)
-    get_property(probe GLOBAL PROPERTY _cquote_probe)
-    set("${out_converter}" "${converter}" PARENT_SCOPE)
-    set("${out_probe}" "${probe}" PARENT_SCOPE)
-    return()
-  endif()
-  set(work "${CMAKE_BINARY_DIR}/CMakeFiles/cquote_probe")
-  _cquote_platform("${CMAKE_HOST_SYSTEM_NAME}" "${CMAKE_HOST_SYSTEM_PROCESSOR}" host)
-  set(reason "no cquote::cquote-embed target is defined")
-  set(converter "")
-  set(probe "")
-  set(stamp "")
-  if(TARGET cquote::cquote-embed)
-    set(package cquote::cquote-embed)
-  elseif(TARGET cquote::cquote)
-    set(package cquote::cquote)
-  else()
-    set(package "")
-  endif()
-  if(package)
-    get_target_property(imported "${package}" IMPORTED)
-    if(NOT imported)
-      if(package STREQUAL "cquote::cquote-embed" AND NOT CMAKE_CROSSCOMPILING)
-        set(converter cquote::cquote-embed)
-        set(reason "it is built in this tree")
-      elseif(CMAKE_CROSSCOMPILING)
-        set(reason "this cross build's ${package} is built for the target")
-      else()
-        set(reason "${package} of this build has no cquote-embed beside it")
-      endif()
-    else()
-      # The installed package records the system it was built for; a target
-      # imported by hand records none, and is taken as this machine's.
-      get_target_property(built_for "${package}" CQUOTE_BUILT_FOR)
-      if(built_for AND built_for MATCHES "^(.*)-([^-]*)$")
-        _cquote_platform("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" built_for)
-      else()
-        set(built_for "${host}")
-      endif()
-      if(NOT built_for STREQUAL host)
-        set(reason "the cquote package found is built for ${built_for}, and this machine is ${host}")
-      elseif(CMAKE_CROSSCOMPILING AND CQUOTE_EXECUTABLE)
-        set(reason "CQUOTE_EXECUTABLE takes the place of the package's cquote in a cross build")
-      else()
-        get_target_property(location "${package}" LOCATION)
-        _cquote_embed_of("${location}" location)
-        _cquote_check_program("${location}" "${work}" problem)
-        if(problem)
-          set(reason "the cquote package's ${location} ${problem}")
-        else()
-          set(converter "${location}")
-        endif()
-      endif()
-    endif()
-  endif()
-
-  if(converter)
-    # Found above.
-  elseif(CQUOTE_EXECUTABLE)
-    set(named "${CQUOTE_EXECUTABLE}")
-    if(NOT named MATCHES "[/\\]")
-      # A name, looked up as a program of this machine.
-      unset(_CQUOTE_PROGRAM CACHE)
-      find_program(_CQUOTE_PROGRAM NAMES "${named}" NAMES_PER_DIR NO_CMAKE_FIND_ROOT_PATH)
-      set(named "${_CQUOTE_PROGRAM}")
-      unset(_CQUOTE_PROGRAM CACHE)
-      if(NOT named)
-        message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: no program of "
-          "that name in the folders find_program searches (the bin folders of "
-          "CMAKE_PREFIX_PATH, CMAKE_PROGRAM_PATH, then PATH). CQUOTE_EXECUTABLE names a cquote "
-          "of this machine, by its path or a program name, never a target.")
-      endif()
-    endif()
-    get_filename_component(named "${named}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
-    _cquote_embed_of("${named}" converter)
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${converter}" NORMALIZE in_build)
-    if(NOT EXISTS "${converter}" AND in_build)
-      # Made by this build (an ExternalProject): checked before the first
-      # conversion, by a target that the conversions wait for.
-      string(MD5 key "${converter}")
-      string(SUBSTRING "${key}" 0 8 key)
-      set(probe "cquote_probe_${key}")
-      set(stamp "${work}/${key}.stamp")
-      add_custom_target("${probe}"
-        COMMAND "${CMAKE_COMMAND}" "-D_CQUOTE_PROBE=${converter}" "-D_CQUOTE_PROBE_STAMP=${stamp}"
-                "-D_CQUOTE_PROBE_NAME=CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}"
-                -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-        BYPRODUCTS "${stamp}"
-        VERBATIM)
-      string(APPEND reason
-        ", and CQUOTE_EXECUTABLE is made by this build: it is checked before the first conversion")
-      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
-        CALL _cquote_order_probe [==[${probe}]==] [==[${converter}]==])")
-    else()
-      _cquote_check_program("${converter}" "${work}" problem)
-      if(problem)
-        message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: ${converter} "
-          "${problem}. CQUOTE_EXECUTABLE names a cquote-embed, or a cquote with its "
-          "cquote-embed beside it, that runs on this machine.")
-      endif()
-    endif()
-  else()
-    unset(_CQUOTE_PROGRAM CACHE)
-    find_program(_CQUOTE_PROGRAM cquote-embed PATHS ENV PATH NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    set(converter "${_CQUOTE_PROGRAM}")
-    unset(_CQUOTE_PROGRAM CACHE)
-    if(NOT converter)
-      message(FATAL_ERROR "${call}: the conversion needs a cquote-embed for this machine, and "
-        "${reason}. Set CQUOTE_EXECUTABLE to a cquote built for this machine, with its "
-        "cquote-embed beside it (none was found on PATH).")
-    endif()
-    _cquote_check_program("${converter}" "${work}" problem)
-    if(problem)
-      message(FATAL_ERROR "${call}: the conversion needs a cquote-embed for this machine, and "
-        "${reason}; the cquote-embed on PATH, ${converter}, ${problem}. Set CQUOTE_EXECUTABLE "
-        "to a cquote built for this machine, with its cquote-embed beside it.")
-    endif()
-  endif()
-  message(STATUS "cquote_add_literals converts with ${converter}: ${reason}")
-  set_property(GLOBAL PROPERTY _cquote_converter "${converter}")
-  set_property(GLOBAL PROPERTY _cquote_probe "${probe}")
-  set_property(GLOBAL PROPERTY _cquote_probe_stamp "${stamp}")
-  set("${out_converter}" "${converter}" PARENT_SCOPE)
-  set("${out_probe}" "${probe}" PARENT_SCOPE)
-endfunction()
-
-# Run at the end of the top folder: the ExternalProject whose folders hold
-# the program is built before the probe target that checks it.
-function(_cquote_order_probe probe program)
-  get_property(folders GLOBAL PROPERTY _cquote_folders)
-  if(NOT folders)
-    _cquote_folders("${CMAKE_SOURCE_DIR}" folders)
-    set_property(GLOBAL PROPERTY _cquote_folders "${folders}")
-  endif()
-  foreach(folder IN LISTS folders)
-    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      foreach(property IN ITEMS _EP_INSTALL_DIR _EP_BINARY_DIR _EP_SOURCE_DIR)
-        get_property(place TARGET "${target}" PROPERTY "${property}")
-        if(place)
-          cmake_path(IS_PREFIX place "${program}" NORMALIZE inside)
-          if(inside)
-            add_dependencies("${probe}" "${target}")
-            break()
-          endif()
-        endif()
-      endforeach()
-    endforeach()
-  endforeach()
-endfunction()
-
-# ---------------------------------------------------------------------------
 # The deferred checks, run at the end of the top folder.
-
-# Appends to out_folders (a variable of the caller) the source folder of dir
-# and of every folder below it.
-function(_cquote_folders dir out_folders)
-  set(folders "${${out_folders}}" "${dir}")
-  get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    _cquote_folders("${child}" folders)
-  endforeach()
-  set("${out_folders}" "${folders}" PARENT_SCOPE)
-endfunction()
 
 # When every folder has been read: the call's DEPENDS are targets, and each
 # file of the call that was neither on disk nor generated in its own folder
@@ -637,8 +274,15 @@ function(_cquote_remove_stale target)
 endfunction()
 
 # ---------------------------------------------------------------------------
+# The steps of cquote_add_literals, in the order it takes them. Each reads
+# the call's arguments, where it needs them, from the arg_ variables that
+# _cquote_parse_arguments set in the caller, and sets the variables it is
+# given the names of.
 
-function(cquote_add_literals target)
+# Sets out_target to target, or to the target it aliases, out_type to its
+# TYPE and out_call to the call as messages name it; stops configuring for
+# what is not a target, an IMPORTED one, and one that compiles nothing.
+function(_cquote_literals_check_target target out_target out_type out_call)
   if(NOT TARGET "${target}")
     message(FATAL_ERROR "cquote_add_literals: ${target} is not a target")
   endif()
@@ -657,10 +301,19 @@ function(cquote_add_literals target)
     message(FATAL_ERROR "${call}: ${target} is a ${type} target, which compiles nothing; "
       "embed the files in an executable or a library")
   endif()
+  set("${out_target}" "${target}" PARENT_SCOPE)
+  set("${out_type}" "${type}" PARENT_SCOPE)
+  set("${out_call}" "${call}" PARENT_SCOPE)
+endfunction()
 
-  _cquote_parse_arguments("${call}" 1 "" OUTPUT_VARIABLE DEPENDS)
-  # The files follow the scope when it is given. A name with a ; comes
-  # whole out of foreach(IN LISTS), as list(REMOVE_AT) would split it.
+# Sets out_scope to the scope of the include path, the one given before the
+# files or the target type's default, and out_first_file to the index of
+# the first file in arg_UNPARSED_ARGUMENTS (1 when a scope is given, else
+# 0); stops configuring when no file is given, or when an INTERFACE library
+# is given another scope.
+function(_cquote_literals_scope target type out_scope out_first_file)
+  # A name with a ; comes whole out of foreach(IN LISTS), as list(REMOVE_AT)
+  # would split it: the scope stays in the list, and its index is skipped.
   set(files "${arg_UNPARSED_ARGUMENTS}")
   set(scope "")
   set(first_file 0)
@@ -686,11 +339,16 @@ function(cquote_add_literals target)
     message(FATAL_ERROR
       "cquote_add_literals: ${target} is an INTERFACE library, so its scope is INTERFACE")
   endif()
-  _cquote_converter("${call}" converter probe)
+  set("${out_scope}" "${scope}" PARENT_SCOPE)
+  set("${out_first_file}" "${first_file}" PARENT_SCOPE)
+endfunction()
 
-  # The cquote-embed built in this tree differs from one configuration to
-  # the next: a folder per configuration keeps a switch of configuration
-  # from regenerating the files. An installed one serves every configuration.
+# Sets out_folder to the target's include folder and out_configs to the
+# configurations that each have one ("" when one folder serves them all).
+# The cquote-embed built in this tree differs from one configuration to the
+# next: a folder per configuration keeps a switch of configuration from
+# regenerating the files. An installed one serves every configuration.
+function(_cquote_literals_folder target converter out_folder out_configs)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/cquote_literals/${target}")
   set(configs "")
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -698,22 +356,29 @@ function(cquote_add_literals target)
     string(APPEND folder "/$<CONFIG>")
     set(configs ${CMAKE_CONFIGURATION_TYPES})
   endif()
+  set("${out_folder}" "${folder}" PARENT_SCOPE)
+  set("${out_configs}" "${configs}" PARENT_SCOPE)
+endfunction()
+
+# Adds a conversion rule for each file of arg_UNPARSED_ARGUMENTS from index
+# first_file on, writing into folder with converter (whose build-time
+# stand-in is converter_file), and records each output among the target's
+# (one for each of configs when given). Sets out_generated to the include
+# files of the call, and out_pending_files and out_pending_paths to the
+# files (as given, and their paths) that only the end of the configure
+# step can find.
+function(_cquote_literals_rules call target first_file folder configs converter converter_file
+         out_generated out_pending_files out_pending_paths)
   # Inputs whose paths a rule cannot carry are read through symbolic links
   # of plain names.
   set(links "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/cquote_inputs/${target}")
-  # A converter this build makes is stood for by the stamp of its check.
-  set(converter_file "${converter}")
-  if(probe)
-    get_property(converter_file GLOBAL PROPERTY _cquote_probe_stamp)
-  endif()
-
   # The include files of the call gather in a property, which grows in place
   # where a list variable is copied at each append.
   set_property(GLOBAL PROPERTY _cquote_generated "")
   set(pending_files "")
   set(pending_paths "")
   set(skip_scope "${first_file}")
-  foreach(file IN LISTS files)
+  foreach(file IN LISTS arg_UNPARSED_ARGUMENTS)
     if(skip_scope)
       set(skip_scope 0)
       continue()
@@ -776,9 +441,14 @@ function(cquote_add_literals target)
     endif()
   endforeach()
   get_property(generated GLOBAL PROPERTY _cquote_generated)
+  set("${out_generated}" "${generated}" PARENT_SCOPE)
+  set("${out_pending_files}" "${pending_files}" PARENT_SCOPE)
+  set("${out_pending_paths}" "${pending_paths}" PARENT_SCOPE)
+endfunction()
 
-  # The target's include folders, emptied of stale files at the end of the
-  # configure step.
+# Records the target's include folders (one for each of configs when
+# given), which the end of the configure step empties of stale files.
+function(_cquote_literals_track_folders target folder configs)
   get_property(known_folders GLOBAL PROPERTY "_cquote_folders_${target}")
   set(target_folders "")
   if(configs)
@@ -798,11 +468,17 @@ function(cquote_add_literals target)
       set_property(GLOBAL APPEND PROPERTY "_cquote_folders_${target}" "${made}")
     endif()
   endforeach()
+endfunction()
 
-  # A custom command's outputs are built by the targets of its own folder
-  # that list them as sources; an INTERFACE library builds nothing, and a
-  # target of another folder does not see the rule. Those wait for a target
-  # of this folder that builds the files instead.
+# Makes the target build the generated files, after the probe target when
+# there is one, and puts folder on its include path with scope. Sets
+# out_converting to the target that builds them: target itself, or a custom
+# target it depends on.
+# A custom command's outputs are built by the targets of its own folder
+# that list them as sources; an INTERFACE library builds nothing, and a
+# target of another folder does not see the rule. Those wait for a target
+# of this folder that builds the files instead.
+function(_cquote_literals_attach target type scope folder generated probe out_converting)
   set(converting "${target}")
   get_target_property(target_folder "${target}" BINARY_DIR)
   if(type STREQUAL "INTERFACE_LIBRARY" OR NOT target_folder STREQUAL CMAKE_CURRENT_BINARY_DIR)
@@ -823,28 +499,48 @@ function(cquote_add_literals target)
     add_dependencies("${converting}" "${probe}")
   endif()
   target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${folder}>")
+  set("${out_converting}" "${converting}" PARENT_SCOPE)
+endfunction()
 
-  # The DEPENDS and the pending files are checked once every folder is read.
-  if(pending_files OR arg_DEPENDS)
-    get_property(call_number GLOBAL PROPERTY _cquote_call_count)
-    if(NOT call_number)
-      set(call_number 0)
-    endif()
-    math(EXPR call_number "${call_number} + 1")
-    set_property(GLOBAL PROPERTY _cquote_call_count "${call_number}")
-    set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
-    set(depends "${arg_DEPENDS}")
-    set(files "${pending_files}")
-    set(paths "${pending_paths}")
-    foreach(property IN ITEMS files paths target converting caller depends)
-      set_property(GLOBAL PROPERTY "_cquote_call_${call_number}_${property}" "${${property}}")
-    endforeach()
-    # The arguments of a deferred call are read when it runs: the number is
-    # written into the call.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
-      CALL _cquote_check_call ${call_number})")
+# Defers to the end of the configure step the checks of arg_DEPENDS and of
+# the pending files (_cquote_check_call), when the call has either.
+function(_cquote_literals_defer_checks target converting pending_files pending_paths)
+  if(NOT pending_files AND NOT arg_DEPENDS)
+    return()
   endif()
+  get_property(call_number GLOBAL PROPERTY _cquote_call_count)
+  if(NOT call_number)
+    set(call_number 0)
+  endif()
+  math(EXPR call_number "${call_number} + 1")
+  set_property(GLOBAL PROPERTY _cquote_call_count "${call_number}")
+  set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(depends "${arg_DEPENDS}")
+  set(files "${pending_files}")
+  set(paths "${pending_paths}")
+  foreach(property IN ITEMS files paths target converting caller depends)
+    set_property(GLOBAL PROPERTY "_cquote_call_${call_number}_${property}" "${${property}}")
+  endforeach()
+  # The arguments of a deferred call are read when it runs: the number is
+  # written into the call.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
+    CALL _cquote_check_call ${call_number})")
+endfunction()
 
+# ---------------------------------------------------------------------------
+
+function(cquote_add_literals target)
+  _cquote_literals_check_target("${target}" target type call)
+  _cquote_parse_arguments("${call}" 1 "" OUTPUT_VARIABLE DEPENDS)
+  _cquote_literals_scope("${target}" "${type}" scope first_file)
+  _cquote_converter("${call}" converter probe converter_file)
+  _cquote_literals_folder("${target}" "${converter}" folder configs)
+  _cquote_literals_rules("${call}" "${target}" "${first_file}" "${folder}" "${configs}"
+    "${converter}" "${converter_file}" generated pending_files pending_paths)
+  _cquote_literals_track_folders("${target}" "${folder}" "${configs}")
+  _cquote_literals_attach("${target}" "${type}" "${scope}" "${folder}" "${generated}" "${probe}"
+    converting)
+  _cquote_literals_defer_checks("${target}" "${converting}" "${pending_files}" "${pending_paths}")
   if(DEFINED arg_OUTPUT_VARIABLE)
     set("${arg_OUTPUT_VARIABLE}" "${generated}" PARENT_SCOPE)
     set("${arg_OUTPUT_VARIABLE}_DIR" "${folder}" PARENT_SCOPE)
@@ -852,26 +548,3 @@ function(cquote_add_literals target)
 endfunction()
 
 cmake_policy(POP)
-
-# Run as a script (cmake -P) by the target that checks, at build time, a
-# cquote-embed that this build makes: stops the build when it fails the
-# checks, and writes its time and size into the stamp that the conversions
-# depend on, only when they changed, so that a new program converts again.
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED _CQUOTE_PROBE)
-  cmake_path(GET _CQUOTE_PROBE_STAMP PARENT_PATH _cquote_work)
-  _cquote_check_program("${_CQUOTE_PROBE}" "${_cquote_work}" _cquote_problem)
-  if(_cquote_problem)
-    message(FATAL_ERROR "cquote_add_literals: ${_CQUOTE_PROBE_NAME}: ${_CQUOTE_PROBE} "
-      "${_cquote_problem}. CQUOTE_EXECUTABLE names a cquote-embed, or a cquote with its "
-      "cquote-embed beside it, that runs on this machine.")
-  endif()
-  file(TIMESTAMP "${_CQUOTE_PROBE}" _cquote_time "%Y-%m-%dT%H:%M:%S" UTC)
-  file(SIZE "${_CQUOTE_PROBE}" _cquote_size)
-  set(_cquote_seen "")
-  if(EXISTS "${_CQUOTE_PROBE_STAMP}")
-    file(READ "${_CQUOTE_PROBE_STAMP}" _cquote_seen)
-  endif()
-  if(NOT _cquote_seen STREQUAL "${_cquote_time} ${_cquote_size}\n")
-    file(WRITE "${_CQUOTE_PROBE_STAMP}" "${_cquote_time} ${_cquote_size}\n")
-  endif()
-endif()

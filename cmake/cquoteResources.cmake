@@ -70,6 +70,11 @@
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
 # its include path.
 
+include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/cquoteCommon.cmake")
+
+# The policies this file is written for, whatever the calling project's
+# cmake_minimum_required: the function records them where it is defined.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
 
@@ -243,8 +248,15 @@ function(_cquote_resources_check_depends call)
   endforeach()
 endfunction()
 
-function(cquote_add_resources name)
-  set(call "cquote_add_resources(${name} ...)")
+# ---------------------------------------------------------------------------
+# The steps of cquote_add_resources, in the order it takes them. Each reads
+# the call's arguments, where it needs them, from the arg_ variables that
+# _cquote_resources_parse_arguments set in the caller, and sets the
+# variables it is given the names of.
+
+# Stops configuring when name cannot name a library, or a target of that
+# name exists.
+function(_cquote_resources_check_name call name)
   if(NOT name MATCHES "^[A-Za-z0-9_.+-]+$")
     message(FATAL_ERROR "cquote_add_resources(${name}): the name of a library is made of "
       "letters, digits, \"_\", \".\", \"+\" and \"-\"")
@@ -252,41 +264,62 @@ function(cquote_add_resources name)
   if(TARGET "${name}")
     message(FATAL_ERROR "${call}: a target named ${name} already exists")
   endif()
+endfunction()
 
-  # A "[" or "]" without its pair would join the values of a list that
-  # follow it, and an empty glob would be lost: both are refused before the
-  # arguments are parsed.
-  set(keyword "")
-  math(EXPR last "${ARGC} - 1")
-  foreach(index RANGE 1 ${last})
-    set(argument "${ARGV${index}}")
-    if(argument MATCHES "^(NAMESPACE|PREFIX|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
-      set(keyword "${argument}")
-    elseif(keyword STREQUAL "EXCLUDE" AND argument STREQUAL "")
-      message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
-    else()
-      set(unpaired "${argument}")
-      while(unpaired MATCHES "\\[[^][]*\\]")
-        string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
-      endwhile()
-      if(unpaired MATCHES "[][]")
-        message(FATAL_ERROR "${call}: ${keyword} ${argument}: CMake cannot carry a \"[\" or "
-          "a \"]\" without its pair in a list; rename the file, or name a folder that holds "
-          "it under DIRECTORIES")
-      endif()
+# Checks one argument as it was given, before the arguments are parsed: a
+# "[" or "]" without its pair would join the values of a list that follow
+# it, and an empty glob would be lost, so both are refused. The variable
+# keyword holds the keyword the argument follows, and becomes the argument
+# when it is a keyword.
+function(_cquote_resources_check_argument call argument keyword)
+  set(after "${${keyword}}")
+  if(argument MATCHES "^(NAMESPACE|PREFIX|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
+    set("${keyword}" "${argument}" PARENT_SCOPE)
+  elseif(after STREQUAL "EXCLUDE" AND argument STREQUAL "")
+    message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
+  else()
+    set(unpaired "${argument}")
+    while(unpaired MATCHES "\\[[^][]*\\]")
+      string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
+    endwhile()
+    if(unpaired MATCHES "[][]")
+      message(FATAL_ERROR "${call}: ${after} ${argument}: CMake cannot carry a \"[\" or "
+        "a \"]\" without its pair in a list; rename the file, or name a folder that holds "
+        "it under DIRECTORIES")
     endif()
+  endif()
+endfunction()
+
+# _cquote_resources_parse_arguments(<call> <argc>)
+# Checks each argument of the calling function after its first as it was
+# given (_cquote_resources_check_argument), parses them into arg_<keyword>,
+# and refuses an unknown argument, and a call with neither FILES nor
+# DIRECTORIES. <argc> is the calling function's ARGC. A macro, as the
+# arguments are read one by one from the calling function's ARGV<n>, where
+# a value keeps its ";" and an empty one is seen.
+macro(_cquote_resources_parse_arguments call argc)
+  set(_cquote_keyword "")
+  math(EXPR _cquote_last "${argc} - 1")
+  foreach(_cquote_index RANGE 1 ${_cquote_last})
+    _cquote_resources_check_argument("${call}" "${ARGV${_cquote_index}}" _cquote_keyword)
   endforeach()
   _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX"
     "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
-    message(FATAL_ERROR "${call}: unknown argument \"${unknown}\"; the arguments are "
+    list(GET arg_UNPARSED_ARGUMENTS 0 _cquote_unknown)
+    message(FATAL_ERROR "${call}: unknown argument \"${_cquote_unknown}\"; the arguments are "
       "NAMESPACE, PREFIX, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
   endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
   endif()
+endmacro()
 
+# Sets out_ns to the library's namespace: arg_NAMESPACE, which must be a C
+# identifier, else name made into one. One namespace is one set of C names:
+# a second library of it would give the program the first one's resources,
+# so that another call of the build that has it stops configuring.
+function(_cquote_resources_namespace call name out_ns)
   if(DEFINED arg_NAMESPACE)
     set(ns "${arg_NAMESPACE}")
     if(NOT ns MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
@@ -295,29 +328,37 @@ function(cquote_add_resources name)
   else()
     string(MAKE_C_IDENTIFIER "${name}" ns)
   endif()
-  # One namespace is one set of C names: a second library of it would give
-  # the program the first one's resources.
   _cquote_claim_name("${call}" "resource namespaces" "${ns}"
     "${call} in ${CMAKE_CURRENT_SOURCE_DIR}" "two libraries of one namespace in one build "
     "define the same C names: give one of them another NAMESPACE" new)
+  set("${out_ns}" "${ns}" PARENT_SCOPE)
+endfunction()
 
-  if(DEFINED arg_PREFIX)
-    set(problem "")
-    if(arg_PREFIX STREQUAL "" OR arg_PREFIX MATCHES "^/|/$|//|\\\\")
-      set(problem "is not a relative path of folder names separated by /, without one at "
-        "either end")
-    elseif(arg_PREFIX MATCHES "[;\n\r]")
-      set(problem "holds a \";\" or a line end")
-    elseif(arg_PREFIX MATCHES "(^|/)\\.\\.?(/|$)")
-      set(problem "holds a folder named \".\" or \"..\"")
-    endif()
-    if(problem)
-      string(REPLACE "\n" "\\n" shown "${arg_PREFIX}")
-      string(REPLACE "\r" "\\r" shown "${shown}")
-      message(FATAL_ERROR "${call}: PREFIX \"${shown}\" ${problem}")
-    endif()
+# Stops configuring when arg_PREFIX, if given, is not a relative path of
+# plain folder names.
+function(_cquote_resources_check_prefix call)
+  if(NOT DEFINED arg_PREFIX)
+    return()
   endif()
+  set(problem "")
+  if(arg_PREFIX STREQUAL "" OR arg_PREFIX MATCHES "^/|/$|//|\\\\")
+    set(problem "is not a relative path of folder names separated by /, without one at "
+      "either end")
+  elseif(arg_PREFIX MATCHES "[;\n\r]")
+    set(problem "holds a \";\" or a line end")
+  elseif(arg_PREFIX MATCHES "(^|/)\\.\\.?(/|$)")
+    set(problem "holds a folder named \".\" or \"..\"")
+  endif()
+  if(problem)
+    string(REPLACE "\n" "\\n" shown "${arg_PREFIX}")
+    string(REPLACE "\r" "\\r" shown "${shown}")
+    message(FATAL_ERROR "${call}: PREFIX \"${shown}\" ${problem}")
+  endif()
+endfunction()
 
+# Sets out_language to the language of the data unit, C when the project
+# enables it, else CXX, and out_extension to its file name's.
+function(_cquote_resources_language call out_language out_extension)
   get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
   if("C" IN_LIST languages)
     set(language C)
@@ -328,15 +369,15 @@ function(cquote_add_resources name)
   else()
     message(FATAL_ERROR "${call}: the project enables neither C nor CXX")
   endif()
-  _cquote_converter("${call}" program probe)
-  # A converter this build makes is stood for by the stamp of its check.
-  set(program_file "${program}")
-  if(probe)
-    get_property(program_file GLOBAL PROPERTY _cquote_probe_stamp)
-  endif()
+  set("${out_language}" "${language}" PARENT_SCOPE)
+  set("${out_extension}" "${extension}" PARENT_SCOPE)
+endfunction()
 
-  # The files and folders of the run, encoded (_cquote_resources_bracket),
-  # and the files the build may make, which it depends on beside its depfile.
+# Resolves the files of arg_FILES, and stops configuring for those that no
+# build rule can name. Sets out_inputs_code to them, as arguments of the
+# rule's command (_cquote_resources_argument), and out_built_code to those
+# that the build may make, which the rule depends on beside its depfile.
+function(_cquote_resources_files call out_inputs_code out_built_code)
   foreach(code IN ITEMS inputs_code built_code)
     set(${code} "")
     set(${code}_chunk "")
@@ -376,6 +417,15 @@ function(cquote_add_resources name)
   endforeach()
   _cquote_resources_flush(inputs_code)
   _cquote_resources_flush(built_code)
+  set("${out_inputs_code}" "${inputs_code}" PARENT_SCOPE)
+  set("${out_built_code}" "${built_code}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_folders to the folders of arg_DIRECTORIES, absolute and encoded
+# (_cquote_resources_bracket); stops configuring for one that does not
+# exist, one that holds the build folder, and one that holds a name no
+# depfile can carry.
+function(_cquote_resources_directories call out_folders)
   set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
@@ -393,9 +443,15 @@ function(cquote_add_resources name)
     _cquote_resources_bracket("${folder}" folder)
     list(APPEND folders "${folder}")
   endforeach()
+  set("${out_folders}" "${folders}" PARENT_SCOPE)
+endfunction()
 
-  # The tree's cquote-embed differs from one configuration to the next: a
-  # folder per configuration keeps one rule an output.
+# Sets out_folder to the folder of the library's header and unit,
+# out_depfile to the depfile of its rule ("" where the generator reads
+# none), and out_per_config to whether each configuration has a folder of
+# its own, as the tree's cquote-embed differs from one configuration to the
+# next: a folder per configuration keeps one rule an output.
+function(_cquote_resources_outputs name program out_folder out_depfile out_per_config)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}")
   set(depfile "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}.d")
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -408,9 +464,23 @@ function(cquote_add_resources name)
       set(depfile "${CMAKE_CURRENT_BINARY_DIR}/cquote_resources/${name}-$<CONFIG>.d")
     endif()
   endif()
-  set(header "${folder}/${name}.h")
-  set(source "${folder}/${name}_data.${extension}")
+  # With a depfile the run names what it read, folders included: a file
+  # added to a folder or removed from one runs it again. CMake takes a
+  # depfile from Ninja and the Makefile generators, and from the others
+  # from CMake 3.21; before that the folders are globbed at each build
+  # (_cquote_resources_glob).
+  if(NOT (CMAKE_GENERATOR MATCHES "Ninja|Makefiles" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21))
+    set(depfile "")
+  endif()
+  set("${out_folder}" "${folder}" PARENT_SCOPE)
+  set("${out_depfile}" "${depfile}" PARENT_SCOPE)
+  set("${out_per_config}" "${per_config}" PARENT_SCOPE)
+endfunction()
 
+# Sets out_options to cquote-embed's options for the run, up to the "--"
+# that ends them, which write the library into folder (and the depfile,
+# when there is one); arg_PREFIX and arg_EXCLUDE among them.
+function(_cquote_resources_options name ns language folder depfile out_options)
   set(options --resources "${name}" --namespace "${ns}")
   if(DEFINED arg_PREFIX)
     _cquote_resources_bracket("${arg_PREFIX}" encoded)
@@ -427,42 +497,55 @@ function(cquote_add_resources name)
     _cquote_resources_bracket("${glob}" glob)
     list(APPEND options --exclude "${glob}")
   endforeach()
-
-  # With a depfile the run names what it read, folders included: a file
-  # added to a folder or removed from one runs it again. CMake takes a
-  # depfile from Ninja and the Makefile generators, and from the others
-  # from CMake 3.21; before that the folders are globbed at each build.
-  set(depends "${program_file}" ${probe} ${arg_DEPENDS})
-  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21)
+  if(depfile)
     list(APPEND options --depfile "${depfile}")
-    set(depfile_option DEPFILE "${depfile}")
-  else()
-    set(depfile_option "")
-    set(built_code "${inputs_code}")
-    set(built_code_chunk "")
-    set(built_code_count 0)
-    foreach(walked IN LISTS folders)
-      _cquote_resources_bracket("${walked}" walked decode)
-      file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS "${walked}/*")
-      _cquote_resources_bracket("${found}" found)
-      foreach(file IN LISTS found)
-        _cquote_resources_bracket("${file}" file decode)
-        _cquote_resources_argument("${file}" argument)
-        _cquote_resources_collect(built_code argument)
-      endforeach()
-    endforeach()
-    _cquote_resources_flush(built_code)
   endif()
   list(APPEND options --output-dir "${folder}" --)
+  set("${out_options}" "${options}" PARENT_SCOPE)
+endfunction()
 
-  # Each name is an argument of its own, whatever it holds. The header is
-  # the first output: the one the depfile names, which cquote-embed writes
-  # last at each run.
-  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
+# Without a depfile: sets out_built_code to inputs_code and every file that
+# the folders hold now, which the rule depends on; the configure step runs
+# again when a file is added to one or removed from one.
+function(_cquote_resources_glob folders inputs_code out_built_code)
+  set(built_code "${inputs_code}")
+  set(built_code_chunk "")
+  set(built_code_count 0)
+  foreach(walked IN LISTS folders)
+    _cquote_resources_bracket("${walked}" walked decode)
+    file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS "${walked}/*")
+    _cquote_resources_bracket("${found}" found)
+    foreach(file IN LISTS found)
+      _cquote_resources_bracket("${file}" file decode)
+      _cquote_resources_argument("${file}" argument)
+      _cquote_resources_collect(built_code argument)
+    endforeach()
+  endforeach()
+  _cquote_resources_flush(built_code)
+  set("${out_built_code}" "${built_code}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_code to the command line of the run as arguments of a command:
+# program, its options, the files (inputs_code) and the folders. Each name
+# is an argument of its own, whatever it holds.
+function(_cquote_resources_command program options inputs_code folders out_code)
+  set(code "")
   _cquote_resources_code(program code)
   _cquote_resources_code(options code)
   string(APPEND code "${inputs_code}")
   _cquote_resources_code(folders code)
+  set("${out_code}" "${code}" PARENT_SCOPE)
+endfunction()
+
+# Adds the rule that runs command to write header and source, after the
+# converter (program_file, and the probe target when there is one), the
+# targets of arg_DEPENDS and the files of built_code, and with the depfile
+# when there is one. The header is the first output: the one the depfile
+# names, which cquote-embed writes last at each run.
+function(_cquote_resources_rule name header source command program_file probe built_code
+         depfile)
+  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
+  string(APPEND code "${command}")
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     # The Makefile generators of CMake 3.25 add a depfile's names to those
     # they hold from earlier runs, so that a removed file would run the
@@ -472,13 +555,26 @@ function(cquote_add_resources name)
     set(forget COMMAND "${CMAKE_COMMAND}" -E rm -f "${forget}")
     _cquote_resources_code(forget code)
   endif()
+  set(depends "${program_file}" ${probe} ${arg_DEPENDS})
   string(APPEND code " DEPENDS")
   _cquote_resources_code(depends code)
   string(APPEND code "${built_code}")
+  set(depfile_option "")
+  if(depfile)
+    set(depfile_option DEPFILE "${depfile}")
+  endif()
   _cquote_resources_code(depfile_option code)
   string(APPEND code " COMMENT [==[Writing the resource library ${name}]==] VERBATIM)")
   cmake_language(EVAL CODE "${code}")
+endfunction()
 
+# Adds the static library name of header and source, with folder on its
+# include path in the build and the install's include folder once
+# installed, and the header as its PUBLIC_HEADER where one folder serves
+# every configuration. Plugins and shared libraries link it, and each
+# binary keeps its own: position-independent code, of hidden visibility.
+# The targets of arg_DEPENDS are checked at the end of the configure step.
+function(_cquote_resources_library call name folder header source per_config)
   add_library("${name}" STATIC)
   target_sources("${name}" PRIVATE "${source}" "${header}")
   target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
@@ -495,16 +591,17 @@ function(cquote_add_resources name)
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
       CALL _cquote_resources_check_depends [==[${call}]==] ${arg_DEPENDS})")
   endif()
-  # Plugins and shared libraries link it; each binary keeps its own.
   set_target_properties("${name}" PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+endfunction()
 
-  # The unit's dialect comes after the project's flags: a GNU mode, which
-  # reads no trigraphs, whatever -std CMAKE_<LANG>_FLAGS holds. The unit's
-  # strings hold what the files hold: a warning about their length or a
-  # "??" speaks of the content, not of code.
+# Sets the data unit's options: its dialect comes after the project's
+# flags, a GNU mode, which reads no trigraphs, whatever -std
+# CMAKE_<LANG>_FLAGS holds. The unit's strings hold what the files hold: a
+# warning about their length or a "??" speaks of the content, not of code.
+function(_cquote_resources_unit_options source language)
   if(CMAKE_${language}_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC" OR
      CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
     set(unit_options /Zc:trigraphs-)
@@ -519,6 +616,33 @@ function(cquote_add_resources name)
     set(unit_options "")
   endif()
   set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${unit_options}")
+endfunction()
+
+# ---------------------------------------------------------------------------
+
+function(cquote_add_resources name)
+  set(call "cquote_add_resources(${name} ...)")
+  _cquote_resources_check_name("${call}" "${name}")
+  _cquote_resources_parse_arguments("${call}" "${ARGC}")
+  _cquote_resources_namespace("${call}" "${name}" ns)
+  _cquote_resources_check_prefix("${call}")
+  _cquote_resources_language("${call}" language extension)
+  _cquote_converter("${call}" program probe program_file)
+  _cquote_resources_files("${call}" inputs_code built_code)
+  _cquote_resources_directories("${call}" folders)
+  _cquote_resources_outputs("${name}" "${program}" folder depfile per_config)
+  set(header "${folder}/${name}.h")
+  set(source "${folder}/${name}_data.${extension}")
+  _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" options)
+  if(NOT depfile)
+    _cquote_resources_glob("${folders}" "${inputs_code}" built_code)
+  endif()
+  _cquote_resources_command("${program}" "${options}" "${inputs_code}" "${folders}" command)
+  _cquote_resources_rule("${name}" "${header}" "${source}" "${command}" "${program_file}"
+    "${probe}" "${built_code}" "${depfile}")
+  _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}"
+    "${per_config}")
+  _cquote_resources_unit_options("${source}" "${language}")
 endfunction()
 
 cmake_policy(POP)
