@@ -91,32 +91,21 @@ void remove_temporary(const std::string& temporary) {
     fs::remove(filesystem_path(temporary), ignored);
 }
 
-}  // namespace
-
-namespace {
-
 // Opens `file` (the temporary, or an output that is no disk file) and writes
 // it through `write`, reporting a failure against `path` as
 // write_atomically does.
-bool write_file(const std::string& file, const std::string& path,
-                const std::function<bool(std::ostream& out, std::string& reason)>& write,
-                std::string& failed_file, std::string& reason) {
+std::optional<failure> write_file(const std::string& file, const std::string& path,
+                                  const output_writer& write) {
     std::ofstream out;
     errno = 0;
     out.open(file, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {
-        failed_file = file;
-        reason = error_reason(errno);
-        return false;
+        return failure{file, error_reason(errno)};
     }
     errno = 0;
-    std::string write_reason;
-    if (!write(out, write_reason)) {
-        // The input failed, or the stream did and the writer said why.
+    if (std::optional<failure> input_failure = write(out)) {
         out.close();
-        failed_file.clear();
-        reason = write_reason;
-        return false;
+        return input_failure;
     }
     // A failed write, or one that closing it finds (the last block flushed
     // on a full disk), is reported against the output: the temporary stands
@@ -127,18 +116,14 @@ bool write_file(const std::string& file, const std::string& path,
     out.close();
     if (!written || !out) {
         const int error = !written || errno == 0 ? write_error : errno;
-        failed_file = path;
-        reason = write_error_reason(error, file.c_str());
-        return false;
+        return failure{path, write_error_reason(error, file.c_str())};
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool write_atomically(const std::string& path,
-                      const std::function<bool(std::ostream& out, std::string& reason)>& write,
-                      std::string& failed_file, std::string& reason) {
+std::optional<failure> write_atomically(const std::string& path, const output_writer& write) {
     // An output that exists and is neither a file nor a folder (a device
     // such as /dev/null, a FIFO, or /dev/stdout on one) holds nothing to
     // keep, and must not be replaced by a file: it is written as it is.
@@ -146,7 +131,7 @@ bool write_atomically(const std::string& path,
     const fs::file_status status = fs::status(filesystem_path(path), status_error);
     if (!status_error && fs::exists(status) && !fs::is_regular_file(status) &&
         !fs::is_directory(status)) {
-        return write_file(path, path, write, failed_file, reason);
+        return write_file(path, path, write);
     }
 
     // The folder's name without its last separator, except for a root.
@@ -159,9 +144,7 @@ bool write_atomically(const std::string& path,
         std::error_code error;
         fs::create_directories(filesystem_path(folder), error);
         if (error) {
-            failed_file = folder;
-            reason = filesystem_reason(error);
-            return false;
+            return failure{folder, filesystem_reason(error)};
         }
     }
 
@@ -171,18 +154,17 @@ bool write_atomically(const std::string& path,
     for (std::uint64_t attempt = 0;; ++attempt) {
         temporary = temporary_name(path, temporary_seed(attempt));
         bool exists = false;
-        reason = create_new_file(temporary.c_str(), exists);
+        std::string reason = create_new_file(temporary.c_str(), exists);
         if (reason.empty()) {
             break;
         }
         if (!exists || attempt == 99) {
-            failed_file = temporary;
-            return false;
+            return failure{temporary, reason};
         }
     }
-    if (!write_file(temporary, path, write, failed_file, reason)) {
+    if (std::optional<failure> failed = write_file(temporary, path, write)) {
         remove_temporary(temporary);
-        return false;
+        return failed;
     }
 
     // Replaces an existing output in one step, on Windows too (MoveFileEx
@@ -190,10 +172,8 @@ bool write_atomically(const std::string& path,
     std::error_code error;
     fs::rename(filesystem_path(temporary), filesystem_path(path), error);
     if (error) {
-        failed_file = path;
-        reason = filesystem_reason(error);
         remove_temporary(temporary);
-        return false;
+        return failure{path, filesystem_reason(error)};
     }
-    return true;
+    return std::nullopt;
 }

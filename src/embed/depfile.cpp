@@ -87,15 +87,12 @@ std::string depfile_name(const std::string& name, bool target, std::string& why)
 
 }  // namespace
 
-bool write_depfile(const std::string& depfile, const std::string& target,
-                   const std::vector<std::string>& dependencies, std::string& failed_file,
-                   std::string& reason) {
+std::optional<failure> write_depfile(const std::string& depfile, const std::string& target,
+                                     const std::vector<std::string>& dependencies) {
     std::string why;
     const std::string written_target = depfile_name(target, true, why);
     if (written_target.empty()) {
-        failed_file = target;
-        reason = "cannot be named in a depfile: " + why;
-        return false;
+        return failure{target, "cannot be named in a depfile: " + why};
     }
     // TARGET: DEPENDENCY..., one a line, and an empty rule for each
     // dependency, so that Make does not stop when one is removed. The rule
@@ -106,19 +103,14 @@ bool write_depfile(const std::string& depfile, const std::string& target,
     for (const std::string& dependency : dependencies) {
         const std::string written = depfile_name(dependency, false, why);
         if (written.empty()) {
-            failed_file = dependency;
-            reason = "cannot be named in a depfile: " + why;
-            return false;
+            return failure{dependency, "cannot be named in a depfile: " + why};
         }
         text += " \\\n  " + written;
         rules += "\n" + depfile_name(dependency, true, why) + ":\n";
     }
     text += "\n" + rules;
-    return write_atomically(
-        depfile,
-        [&text](std::ostream& out, std::string& /*reason*/) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            return true;
-        },
-        failed_file, reason);
+    return write_atomically(depfile, [&text](std::ostream& out) -> std::optional<failure> {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return std::nullopt;
+    });
 }

@@ -5,20 +5,25 @@
 //        cquote-embed --resources NAME ... --output-dir DIR [--] PATH...
 // The first form writes OUTPUT, an include file of INPUT's bytes as C string
 // literals (cquote's conversion, with literals split to fit every compiler),
-// atomically. --help prints the usage text on standard output; wrong usage
-// prints what is wrong and the short usage on standard error; failures are
-// reported as "cquote-embed: FILE: reason". Both of those give exit status 1.
+// atomically. --help prints the usage text on standard output, --version
+// the program's name and version (CQUOTE_VERSION, which the build defines);
+// wrong usage prints what is wrong and the short usage on standard error;
+// failures are reported as "cquote-embed: FILE: reason". Both of those give
+// exit status 1.
 
 #include <cerrno>
 #include <cstddef>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "atomic_write.h"
 #include "depfile.h"
+#include "failure.h"
 #include "messages.h"
+#include "options.h"
 #include "platform.h"
 #include "resource_library.h"
 #include "split_literal.h"
@@ -58,6 +63,7 @@ const char* const help_text =
     "Both:\n"
     "  --depfile DEPFILE    also write a Make-syntax depfile of what was read\n"
     "  -h, --help           print this text and exit\n"
+    "  --version            print the version and exit\n"
     "  --                   end of options\n"
     "\n"
     "Failures are reported on standard error as \"cquote-embed: FILE: reason\",\n"
@@ -81,8 +87,10 @@ int usage_error(const std::string& program, const std::string& what) {
     return 1;
 }
 
-int print_help(const std::string& program) {
-    std::cout << usage_lines(program) << '\n' << help_text;
+// Writes `text` on standard output, for --help and --version. Returns the
+// exit status.
+int print(const std::string& program, const std::string& text) {
+    std::cout << text;
     std::cout.flush();
     if (!std::cout) {
         return report(program, "standard output", write_error_reason(errno, nullptr));
@@ -119,33 +127,27 @@ int write_include_file(const std::string& program, const std::string& input,
     if (in.bad()) {
         return report(program, input_label, error_reason(errno));
     }
-    std::string failed_file;
-    std::string reason;
     // The depfile first: a name it cannot carry then stops the run before
     // the output is replaced.
-    if (!depfile.empty() && !write_depfile(depfile, output, {input}, failed_file, reason)) {
-        return report(program, shown_name(failed_file.c_str()), reason);
+    if (!depfile.empty()) {
+        if (const std::optional<failure> failed = write_depfile(depfile, output, {input})) {
+            return report(program, *failed);
+        }
     }
-    const auto convert = [&in](std::ostream& out, std::string& read_reason) {
+    const auto convert = [&in, &input](std::ostream& out) -> std::optional<failure> {
         int write_error = 0;
         errno = 0;
         encode_split_literal(in, out, workspace, write_error);
         if (in.bad()) {
-            read_reason = error_reason(errno);
-            return false;
+            return failure{input, error_reason(errno)};
         }
         errno = write_error;
-        return true;
+        return std::nullopt;
     };
-    if (!write_atomically(output, convert, failed_file, reason)) {
-        return report(program, failed_file.empty() ? input_label : shown_name(failed_file.c_str()),
-                      reason);
+    if (const std::optional<failure> failed = write_atomically(output, convert)) {
+        return report(program, *failed);
     }
     return 0;
-}
-
-bool is_help_option(const std::string& argument) {
-    return argument == "-h" || argument == "--help";
 }
 
 }  // namespace
@@ -157,48 +159,18 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::ios_base::sync_with_stdio(false);
 
-    // Help wins wherever it stands among the options.
-    for (const std::string& argument : arguments) {
-        if (argument == "--") {
-            break;
-        }
-        if (is_help_option(argument)) {
-            return print_help(program);
-        }
+    const embed_options options = parse_options(arguments);
+    if (options.help) {
+        return print(program, usage_lines(program) + '\n' + help_text);
     }
-    if (!arguments.empty() && arguments[0] == "--resources") {
-        return write_resources(program,
-                               std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (options.version) {
+        return print(program, "cquote-embed " CQUOTE_VERSION "\n");
     }
-
-    std::string depfile;
-    std::vector<std::string> operands;
-    bool options = true;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options && argument == "--") {
-            options = false;
-        } else if (options && argument == "--depfile") {
-            depfile = i + 1 < arguments.size() ? arguments[++i] : "";
-            if (depfile.empty()) {
-                return usage_error(program, "option '--depfile' needs a file name");
-            }
-        } else if (options && argument.compare(0, 10, "--depfile=") == 0) {
-            depfile = argument.substr(10);
-            if (depfile.empty()) {
-                return usage_error(program, "option '--depfile' needs a file name");
-            }
-        } else if (options && argument == "--resources") {
-            return usage_error(program, "'--resources' must come first");
-        } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return usage_error(program, "unknown option '" + argument + "'");
-        } else {
-            operands.push_back(argument);
-        }
+    if (!options.mistake.empty()) {
+        return usage_error(program, options.mistake);
     }
-    if (operands.size() != 2) {
-        return usage_error(program, operands.size() < 2 ? "missing operand"
-                                                        : "extra operand '" + operands[2] + "'");
+    if (options.resources) {
+        return write_resources(program, options);
     }
-    return write_include_file(program, operands[0], operands[1], depfile);
+    return write_include_file(program, options.operands[0], options.operands[1], options.depfile);
 }

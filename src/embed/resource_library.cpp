@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,9 +15,10 @@
 #include <vector>
 
 #include "atomic_write.h"
-#include "block_encoder.h"
 #include "depfile.h"
+#include "failure.h"
 #include "messages.h"
+#include "options.h"
 #include "platform.h"
 #include "resource_paths.h"
 #include "split_literal.h"
@@ -45,83 +45,25 @@ constexpr std::string_view pragmas_template =
 #include "resources_pragmas.h.inc"
     ;
 
+// A resource's file: its name as given, which is read and reported, and its
+// absolute path, which tells one file named twice from two files of one
+// path.
+struct resource_file {
+    fs::path file;
+    std::string absolute;
+};
+
 // The lines of a unit's template around its example of generated text.
 constexpr std::string_view generated_begin = "/* cquote-embed: generated */\n";
 constexpr std::string_view generated_end = "/* cquote-embed: end */\n";
 
-// The bytes of one piece: even at the longest escape of every byte, its
-// literal has at most max_literal_characters characters between its quotes.
-constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
-
-// The literal writer's memory, in static storage: nothing is allocated per
-// piece. encode_block may read and overwrite block_slack bytes past its input.
-char piece_in[piece_bytes + block_slack];             // NOLINT
-char piece_encoded[encoded_size_bound(piece_bytes)];  // NOLINT
-char piece_escaped[max_encoded_size * piece_bytes];   // NOLINT
-
-bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
-
-// Writes `size` bytes (at most piece_bytes) as string literals: one, or one
-// for each line they hold, each line end closing its literal as cquote's
-// encoding does. A '?' after a '?' is written "\?", so that no trigraph
-// sequence forms whatever the compiler's mode, and a NUL byte "\0" ("\000"
-// before an octal digit), so that no compiler warns of it.
-void write_piece(std::ostream& out, const char* data, std::size_t size) {
-    std::memcpy(piece_in, data, size);
-    std::size_t length = encode_block(piece_in, size, piece_encoded);
-    const char* text = piece_encoded;
-    if (std::memchr(piece_encoded, '?', length) != nullptr ||
-        std::memchr(piece_encoded, '\0', length) != nullptr) {
-        std::size_t escaped = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = piece_encoded[i];
-            if (c == '?' && escaped > 0 && piece_escaped[escaped - 1] == '?') {
-                piece_escaped[escaped++] = '\\';
-                piece_escaped[escaped++] = '?';
-            } else if (c == '\0') {
-                piece_escaped[escaped++] = '\\';
-                piece_escaped[escaped++] = '0';
-                if (i + 1 < length && is_octal_digit(piece_encoded[i + 1])) {
-                    piece_escaped[escaped++] = '0';
-                    piece_escaped[escaped++] = '0';
-                }
-            } else {
-                piece_escaped[escaped++] = c;
-            }
-        }
-        text = piece_escaped;
-        length = escaped;
-    }
-    out.put('"');
-    // A line end at the end leaves an empty literal open: it is not written.
-    if (length >= 2 && text[length - 1] == '"' && text[length - 2] == '\n') {
-        out.write(text, static_cast<std::streamsize>(length - 2));
-    } else {
-        out.write(text, static_cast<std::streamsize>(length));
-        out.put('"');
-    }
-}
-
-// Writes `size` bytes as a run of literals, a piece to a line: "" for none.
-void write_literals(std::ostream& out, const char* data, std::size_t size) {
-    if (size == 0) {
-        out << "\"\"";
-    }
-    for (std::size_t start = 0; start < size; start += piece_bytes) {
-        if (start > 0) {
-            out.put('\n');
-        }
-        write_piece(out, data + start, std::min(piece_bytes, size - start));
-    }
-}
-
+// Writes `bytes` as a run of literals, a piece to a line.
 void write_literals(std::ostream& out, const std::string& bytes) {
-    write_literals(out, bytes.data(), bytes.size());
+    encode_literal_pieces(bytes.data(), bytes.size(), out);
 }
 
-// The most bytes of a row of a C resource: its joined string, with the NUL
-// that ends its literals, holds at most max_literal_characters bytes.
-constexpr std::size_t row_bytes = max_literal_characters - 1;
+// The most bytes of a row of a C resource: a joined string's.
+constexpr std::size_t row_bytes = max_c_string_bytes;
 
 // Writes the resource `data` as C: an array of rows of at most row_bytes
 // bytes, all of one width, as few as hold the bytes and the NUL after them,
@@ -133,7 +75,7 @@ void write_c_resource(std::ostream& out, std::size_t index, const std::string& d
     out << "\nstatic const char resource_" << index << '[' << rows << "][" << width << "] = {\n";
     for (std::size_t row = 0; row < rows; ++row) {
         const std::size_t start = std::min(row * width, size);
-        write_literals(out, data.data() + start, std::min(width, size - start));
+        encode_literal_pieces(data.data() + start, std::min(width, size - start), out);
         out << (row + 1 < rows ? ",\n" : "\n");
     }
     out << "};\n";
@@ -171,12 +113,11 @@ std::string substitute(std::string_view text,
 }
 
 // Reads the whole file `path` into `content`, in blocks.
-bool read_file(const fs::path& path, std::string& content, std::string& reason) {
+std::optional<failure> read_file(const fs::path& path, std::string& content) {
     content.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        reason = error_reason(errno);
-        return false;
+        return failure{path.u8string(), error_reason(errno)};
     }
     constexpr std::size_t block = std::size_t{64} * 1024;
     for (;;) {
@@ -189,38 +130,13 @@ bool read_file(const fs::path& path, std::string& content, std::string& reason) 
         }
     }
     if (in.bad()) {
-        reason = error_reason(errno);
-        return false;
+        return failure{path.u8string(), error_reason(errno)};
     }
-    return true;
+    return std::nullopt;
 }
 
 // A name as messages and depfiles give it.
 std::string shown(const fs::path& path) { return shown_name(path.u8string().c_str()); }
-
-// The value of the option `name` at arguments[at], given as "NAME VALUE" or
-// "NAME=VALUE": sets `value` and moves `at` past it. False when
-// arguments[at] is not that option; reports a missing value in `missing`.
-bool option_value(const std::vector<std::string>& arguments, std::size_t& at,
-                  const std::string& name, std::string& value, bool& missing) {
-    const std::string& argument = arguments[at];
-    if (argument == name) {
-        if (at + 1 >= arguments.size()) {
-            missing = true;
-            return true;
-        }
-        value = arguments[at + 1];
-        at += 2;
-        return true;
-    }
-    if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
-        argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
-        at += 1;
-        return true;
-    }
-    return false;
-}
 
 // True for a library name that is a file name in every build: letters,
 // digits and "_.+-", as CMake's target names.
@@ -247,276 +163,210 @@ std::string dangling_reason(const fs::path& link) {
     return "a symbolic link to nothing: " + shown(target) + " does not exist";
 }
 
-// The resources by path, each with the name of its file as given and its
-// absolute path, which tells one file named twice from two files of one
-// path. The map sorts the paths bytewise, as strcmp compares them.
-using resource_map = std::map<std::string, std::pair<fs::path, std::string>>;
+// The library's names in the templates, each with its value.
+using template_names = std::vector<std::pair<std::string, std::string>>;
 
-// Adds to `resources` the files of `inputs` and of the folders among them,
-// with their paths from `bases` and `prefix`, but those that `excludes`
-// match, and to `walked` each folder walked. Reports the first failure and
-// returns false.
-bool find_resources(const std::string& program, const std::vector<std::string>& inputs,
-                    const std::vector<fs::path>& bases, const std::string& prefix,
-                    const std::vector<std::string>& excludes, resource_map& resources,
-                    std::vector<std::string>& walked) {
-    std::vector<fs::path> open_folders;  // the folders being walked, resolved
-    std::vector<fs::path> left_out;      // the bases that the walk at hand leaves out
+// The resources by path, each with the two names of its file. The map sorts
+// the paths bytewise, as strcmp compares them.
+using resource_map = std::map<std::string, resource_file>;
 
-    const auto add_file = [&](const fs::path& file, const fs::path& absolute) {
-        const std::string path = prefix + resource_path(absolute, bases);
-        for (const std::string& glob : excludes) {
-            if (glob_matches(glob, path)) {
-                return true;
-            }
-        }
-        const auto [known, added] =
-            resources.emplace(path, std::make_pair(file, absolute.u8string()));
-        if (!added && known->second.second != absolute.u8string()) {
-            report(program, shown(file),
-                   "has the same resource path, " + shown_name(path.c_str()) + ", as " +
-                       shown(known->second.first));
-            return false;
-        }
-        return true;
-    };
-
-    // Adds the files of `folder` and of its subfolders, but those whose
-    // names begin with '.' and the bases left out. A symbolic link to a
-    // folder is followed, unless it leads to a folder being walked.
-    std::function<bool(const fs::path&, const fs::path&)> walk = [&](const fs::path& folder,
-                                                                     const fs::path& absolute) {
-        std::error_code error;
-        const fs::path resolved = fs::canonical(absolute, error);
-        if (error) {
-            report(program, shown(folder), error.message());
-            return false;
-        }
-        if (std::find(open_folders.begin(), open_folders.end(), resolved) != open_folders.end()) {
-            report(program, shown(folder),
-                   "a symbolic link to a folder that holds it: not followed, "
-                   "it would never end");
-            return false;
-        }
-        walked.push_back(folder.u8string());
-        std::vector<fs::path> names;
-        for (fs::directory_iterator entry(absolute, error), end; !error && entry != end;
-             entry.increment(error)) {
-            const fs::path entry_name = entry->path().filename();
-            if (entry_name.u8string().compare(0, 1, ".") != 0) {
-                names.push_back(entry_name);
-            }
-        }
-        if (error) {
-            report(program, shown(folder), error.message());
-            return false;
-        }
-        std::sort(names.begin(), names.end());
-        open_folders.push_back(resolved);
-        for (const fs::path& entry_name : names) {
-            const fs::path entry = folder / entry_name;
-            const fs::path entry_absolute = absolute / entry_name;
-            const fs::file_status status = fs::status(entry_absolute, error);
-            if (fs::is_directory(status)) {
-                if (std::find(left_out.begin(), left_out.end(), entry_absolute) != left_out.end()) {
-                    continue;
-                }
-                if (!walk(entry, entry_absolute)) {
-                    return false;
-                }
-                continue;
-            }
-            if (!fs::is_regular_file(status)) {
-                report(program, shown(entry),
-                       is_dangling(entry_absolute) ? dangling_reason(entry_absolute)
-                       : error                     ? error.message()
-                                                   : "neither a file nor a folder");
-                return false;
-            }
-            if (!add_file(entry, entry_absolute)) {
-                return false;
-            }
-        }
-        open_folders.pop_back();
-        return true;
-    };
-
-    for (const std::string& input : inputs) {
-        const fs::path named = fs::u8path(input);
-        std::error_code error;
-        const fs::path absolute = fs::absolute(named, error).lexically_normal();
-        const fs::file_status status = fs::status(absolute, error);
-        if (fs::is_directory(status)) {
-            left_out = bases_left_out(absolute, bases);
-            if (!walk(named, absolute)) {
-                return false;
-            }
-        } else if (fs::exists(status)) {
-            if (!add_file(named, absolute)) {
-                return false;
-            }
-        } else {
-            report(program, shown(named),
-                   is_dangling(absolute) ? dangling_reason(absolute)
-                   : error               ? error.message()
-                                         : "no such file or folder");
-            return false;
-        }
-    }
-
-    return true;
+// The namespace of the library's C names: --namespace, or the library's name
+// made an identifier.
+std::string library_namespace(const embed_options& options) {
+    return options.name_space ? *options.name_space : identifier_of(options.name);
 }
 
-}  // namespace
-
-int write_resources(const std::string& program, const std::vector<std::string>& arguments) {
-    const std::string usage =
-        "expects NAME [--namespace NS] [--prefix PREFIX] "
-        "[--language c|c++] [--base DIR]... [--exclude GLOB]... "
-        "[--depfile DEPFILE] --output-dir DIR [--] PATH...";
-    if (arguments.empty() || !is_library_name(arguments[0])) {
-        return report(program, "--resources",
-                      arguments.empty() || arguments[0].empty() || arguments[0][0] == '-'
-                          ? usage
-                          : "the library's name, " + shown_name(arguments[0].c_str()) +
-                                ", is not letters, digits and \"_.+-\"");
+// The check: the first option whose value the library cannot take, named
+// by the option (or by the folder that cannot be made absolute); else
+// nothing, with `bases` absolute and lexically normal (the current folder
+// when none is given).
+std::optional<failure> check_options(const embed_options& options, std::vector<fs::path>& bases) {
+    if (!is_library_name(options.name)) {
+        return failure{"--resources", "the library's name, " + shown_name(options.name.c_str()) +
+                                          ", is not letters, digits and \"_.+-\""};
     }
-    const std::string& name = arguments[0];
-    std::string ns = identifier_of(name);
-    std::string prefix;
-    std::string language = "c";
-    std::string depfile;
-    std::string output_dir;
-    std::vector<fs::path> bases;
-    std::vector<std::string> excludes;
-    std::vector<std::string> inputs;
-    bool has_prefix = false;
-    bool has_output_dir = false;
-    bool options_end = false;
-    for (std::size_t at = 1; at < arguments.size();) {
-        const std::string& argument = arguments[at];
-        if (options_end || argument.empty() || argument[0] != '-') {
-            inputs.push_back(argument);
-            ++at;
-            continue;
+    for (const std::string& base : options.bases) {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::u8path(base), error);
+        if (error) {
+            return failure{base, error.message()};
         }
-        if (argument == "--") {
-            options_end = true;
-            ++at;
-            continue;
-        }
-        std::string value;
-        bool missing = false;
-        if (option_value(arguments, at, "--namespace", value, missing)) {
-            ns = value;
-        } else if (option_value(arguments, at, "--prefix", value, missing)) {
-            prefix = value;
-            has_prefix = true;
-        } else if (option_value(arguments, at, "--language", value, missing)) {
-            language = value;
-        } else if (option_value(arguments, at, "--base", value, missing)) {
-            if (!missing) {
-                std::error_code error;
-                const fs::path base = fs::absolute(fs::u8path(value), error);
-                if (error) {
-                    return report(program, shown_name(value.c_str()), error.message());
-                }
-                bases.push_back(base.lexically_normal());
-            }
-        } else if (option_value(arguments, at, "--exclude", value, missing)) {
-            excludes.push_back(value);
-        } else if (option_value(arguments, at, "--depfile", value, missing)) {
-            depfile = value;
-        } else if (option_value(arguments, at, "--output-dir", value, missing)) {
-            output_dir = value;
-            has_output_dir = true;
-        } else {
-            return report(program, shown_name(argument.c_str()), "unknown option");
-        }
-        if (missing) {
-            return report(program, argument, "expects a value");
-        }
+        bases.push_back(absolute.lexically_normal());
     }
+    const std::string ns = library_namespace(options);
     if (!is_identifier(ns)) {
-        return report(program, "--namespace", shown_name(ns.c_str()) + " is not a C identifier");
+        return failure{"--namespace", shown_name(ns.c_str()) + " is not a C identifier"};
     }
-    if (has_prefix) {
-        const std::string fault = prefix_fault(prefix);
+    if (options.prefix) {
+        const std::string fault = prefix_fault(*options.prefix);
         if (!fault.empty()) {
-            return report(program, "--prefix", shown_name(prefix.c_str()) + " " + fault);
+            return failure{"--prefix", shown_name(options.prefix->c_str()) + " " + fault};
         }
-        prefix += '/';
     }
-    if (language != "c" && language != "c++") {
-        return report(program, "--language",
-                      "expects c or c++, not " + shown_name(language.c_str()));
-    }
-    if (!has_output_dir || output_dir.empty()) {
-        return report(program, "--resources", "--output-dir is required: " + usage);
-    }
-    if (inputs.empty()) {
-        return report(program, "--resources", "no file or folder given: " + usage);
+    if (options.language != "c" && options.language != "c++") {
+        return failure{"--language",
+                       "expects c or c++, not " + shown_name(options.language.c_str())};
     }
     if (bases.empty()) {
         std::error_code error;
         bases.push_back(fs::current_path(error).lexically_normal());
         if (error) {
-            return report(program, ".", error.message());
+            return failure{".", error.message()};
         }
     }
+    return std::nullopt;
+}
 
-    resource_map resources;
-    std::vector<std::string> walked;  // every folder walked, for the depfile
-    if (!find_resources(program, inputs, bases, prefix, excludes, resources, walked)) {
-        return 1;
+// Adds the file `file` to `resources`, under its path from `bases` and the
+// prefix, unless one of the excludes matches that path. `absolute` is its
+// absolute path. Another file of the same path is a failure.
+std::optional<failure> add_resource(const fs::path& file, const fs::path& absolute,
+                                    const embed_options& options,
+                                    const std::vector<fs::path>& bases, resource_map& resources) {
+    const std::string path =
+        (options.prefix ? *options.prefix + '/' : std::string()) + resource_path(absolute, bases);
+    for (const std::string& glob : options.excludes) {
+        if (glob_matches(glob, path)) {
+            return std::nullopt;
+        }
     }
+    const auto [known, added] = resources.emplace(path, resource_file{file, absolute.u8string()});
+    if (!added && known->second.absolute != absolute.u8string()) {
+        return failure{file.u8string(), "has the same resource path, " + shown_name(path.c_str()) +
+                                            ", as " + shown(known->second.file)};
+    }
+    return std::nullopt;
+}
 
-    const fs::path folder = fs::u8path(output_dir);
-    std::vector<std::pair<std::string, std::string>> names = {
-        {"cquote_ns", ns},
-        {"cquote_name", name},
-        {"#include \"resources.h\"", "#include \"" + name + ".h\""},
+// Adds the files of `folder` (as named; `absolute` its absolute path) and of
+// its subfolders to `resources`, but those whose names begin with '.' and
+// the folders of `left_out`, and to `walked` each folder walked. A symbolic
+// link to a folder is followed, unless it leads to one of `open_folders`,
+// the folders being walked, resolved.
+std::optional<failure> walk_folder(const fs::path& folder, const fs::path& absolute,
+                                   const embed_options& options, const std::vector<fs::path>& bases,
+                                   const std::vector<fs::path>& left_out,
+                                   std::vector<fs::path>& open_folders, resource_map& resources,
+                                   std::vector<std::string>& walked) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(absolute, error);
+    if (error) {
+        return failure{folder.u8string(), error.message()};
+    }
+    if (std::find(open_folders.begin(), open_folders.end(), resolved) != open_folders.end()) {
+        return failure{folder.u8string(),
+                       "a symbolic link to a folder that holds it: not followed, "
+                       "it would never end"};
+    }
+    walked.push_back(folder.u8string());
+    std::vector<fs::path> names;
+    for (fs::directory_iterator entry(absolute, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const fs::path entry_name = entry->path().filename();
+        if (entry_name.u8string().compare(0, 1, ".") != 0) {
+            names.push_back(entry_name);
+        }
+    }
+    if (error) {
+        return failure{folder.u8string(), error.message()};
+    }
+    std::sort(names.begin(), names.end());
+    open_folders.push_back(resolved);
+    for (const fs::path& entry_name : names) {
+        const fs::path entry = folder / entry_name;
+        const fs::path entry_absolute = absolute / entry_name;
+        const fs::file_status status = fs::status(entry_absolute, error);
+        std::optional<failure> failed;
+        if (fs::is_directory(status)) {
+            if (std::find(left_out.begin(), left_out.end(), entry_absolute) == left_out.end()) {
+                failed = walk_folder(entry, entry_absolute, options, bases, left_out, open_folders,
+                                     resources, walked);
+            }
+        } else if (!fs::is_regular_file(status)) {
+            failed = failure{entry.u8string(), is_dangling(entry_absolute)
+                                                   ? dangling_reason(entry_absolute)
+                                               : error ? error.message()
+                                                       : "neither a file nor a folder"};
+        } else {
+            failed = add_resource(entry, entry_absolute, options, bases, resources);
+        }
+        if (failed) {
+            return failed;
+        }
+    }
+    open_folders.pop_back();
+    return std::nullopt;
+}
+
+// The walk: adds to `resources` the files that the operands name and the
+// files of the folders among them, and to `walked` each folder walked.
+std::optional<failure> find_resources(const embed_options& options,
+                                      const std::vector<fs::path>& bases, resource_map& resources,
+                                      std::vector<std::string>& walked) {
+    for (const std::string& operand : options.operands) {
+        const fs::path named = fs::u8path(operand);
+        std::error_code error;
+        const fs::path absolute = fs::absolute(named, error).lexically_normal();
+        const fs::file_status status = fs::status(absolute, error);
+        std::optional<failure> failed;
+        if (fs::is_directory(status)) {
+            std::vector<fs::path> open_folders;
+            failed = walk_folder(named, absolute, options, bases, bases_left_out(absolute, bases),
+                                 open_folders, resources, walked);
+        } else if (fs::exists(status)) {
+            failed = add_resource(named, absolute, options, bases, resources);
+        } else {
+            failed = failure{named.u8string(), is_dangling(absolute) ? dangling_reason(absolute)
+                                               : error               ? error.message()
+                                                                     : "no such file or folder"};
+        }
+        if (failed) {
+            return failed;
+        }
+    }
+    return std::nullopt;
+}
+
+// The names that the templates hold, each with its value. The units' own
+// includes, which hold the same names, are the units' text.
+template_names names_of(const embed_options& options) {
+    template_names names = {
+        {"cquote_ns", library_namespace(options)},
+        {"cquote_name", options.name},
+        {"#include \"resources.h\"", "#include \"" + options.name + ".h\""},
     };
-    // The units' own includes, which hold the same names, are the units' text.
     names.emplace_back("#include \"resources_pragmas.h\"\n", substitute(pragmas_template, names));
     names.emplace_back("#include \"resources_find.c\"\n", substitute(find_template, names));
-    std::string failed_file;
-    std::string reason;
+    return names;
+}
 
-    // The data unit: the template's text around its example of generated
-    // text, with the resources and their index in its place.
-    const bool c = language == "c";
-    const std::string unit = substitute(c ? c_unit_template : cpp_unit_template, names);
-    const std::size_t begin = unit.find(generated_begin);
-    const std::size_t end = unit.find(generated_end);
-    const std::string unit_path =
-        (folder / fs::u8path(name + (c ? "_data.c" : "_data.cpp"))).u8string();
-    if (begin == std::string::npos || end == std::string::npos || end < begin) {
-        return report(program, "--resources", "the data unit's template has no generated part");
+// The depfile: the header as its target, and every folder walked and every
+// resource's file as what it depends on.
+std::optional<failure> write_library_depfile(const std::string& depfile,
+                                             const std::string& header_path,
+                                             const std::vector<std::string>& walked,
+                                             const resource_map& resources) {
+    std::vector<std::string> dependencies = walked;
+    for (const auto& resource : resources) {
+        dependencies.push_back(resource.second.file.u8string());
     }
-    const std::string header_path = (folder / fs::u8path(name + ".h")).u8string();
-    // The depfile first: a name that it cannot carry stops the run before
-    // any output is written.
-    if (!depfile.empty()) {
-        std::vector<std::string> dependencies = walked;
-        for (const auto& resource : resources) {
-            dependencies.push_back(resource.second.first.u8string());
-        }
-        if (!write_depfile(depfile, header_path, dependencies, failed_file, reason)) {
-            return report(program, shown_name(failed_file.c_str()), reason);
-        }
-    }
-    fs::path failed_input;
-    const auto write_unit = [&](std::ostream& out, std::string& why) {
+    return write_depfile(depfile, header_path, dependencies);
+}
+
+// The data unit: the text of `unit` (its template, with the library's
+// names) around its example of generated text, [begin, end), with the
+// resources and their index in its place.
+std::optional<failure> write_data_unit(const std::string& unit_path, const std::string& unit,
+                                       std::size_t begin, std::size_t end, bool c,
+                                       const std::string& ns, const resource_map& resources) {
+    return write_atomically(unit_path, [&](std::ostream& out) -> std::optional<failure> {
         out.write(unit.data(), static_cast<std::streamsize>(begin));
         out << (c ? "" : "namespace {\n");
         std::string content;
         std::vector<std::size_t> sizes;
         for (const auto& resource : resources) {
-            const fs::path& file = resource.second.first;
-            if (!read_file(file, content, why)) {
-                failed_input = file;
-                return false;
+            if (std::optional<failure> failed = read_file(resource.second.file, content)) {
+                return failed;
             }
             if (c) {
                 write_c_resource(out, sizes.size(), content);
@@ -545,21 +395,59 @@ int write_resources(const std::string& program, const std::vector<std::string>& 
         out << "};\n\nconst size_t " << ns << "_resource_count = " << resources.size() << ";\n";
         const std::size_t after = end + generated_end.size();
         out.write(unit.data() + after, static_cast<std::streamsize>(unit.size() - after));
-        return true;
-    };
-    if (!write_atomically(unit_path, write_unit, failed_file, reason)) {
-        return report(program, shown(failed_input.empty() ? fs::u8path(failed_file) : failed_input),
-                      reason);
-    }
-    // The header, the depfile's target, last: a run that fails before it
-    // leaves the target as it was, older than what changed.
+        return std::nullopt;
+    });
+}
+
+// The header, from its template with the library's names.
+std::optional<failure> write_header(const std::string& header_path, const template_names& names) {
     const std::string header = substitute(header_template, names);
-    const auto write_header = [&header](std::ostream& out, std::string& /*why*/) {
+    return write_atomically(header_path, [&header](std::ostream& out) -> std::optional<failure> {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        return true;
-    };
-    if (!write_atomically(header_path, write_header, failed_file, reason)) {
-        return report(program, shown_name(failed_file.c_str()), reason);
+        return std::nullopt;
+    });
+}
+
+}  // namespace
+
+int write_resources(const std::string& program, const embed_options& options) {
+    std::vector<fs::path> bases;
+    resource_map resources;
+    std::vector<std::string> walked;  // every folder walked, for the depfile
+    std::optional<failure> failed = check_options(options, bases);
+    if (!failed) {
+        failed = find_resources(options, bases, resources, walked);
     }
-    return 0;
+    if (failed) {
+        return report(program, *failed);
+    }
+
+    const template_names names = names_of(options);
+    const bool c = options.language == "c";
+    const std::string unit = substitute(c ? c_unit_template : cpp_unit_template, names);
+    const std::size_t begin = unit.find(generated_begin);
+    const std::size_t end = unit.find(generated_end);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) {
+        return report(program, "--resources", "the data unit's template has no generated part");
+    }
+    const fs::path folder = fs::u8path(options.output_dir);
+    const std::string unit_path =
+        (folder / fs::u8path(options.name + (c ? "_data.c" : "_data.cpp"))).u8string();
+    const std::string header_path = (folder / fs::u8path(options.name + ".h")).u8string();
+
+    // The depfile first: a name that it cannot carry stops the run before
+    // any output is written. The header, the depfile's target, last: a run
+    // that fails before it leaves the target as it was, older than what
+    // changed.
+    if (!options.depfile.empty()) {
+        failed = write_library_depfile(options.depfile, header_path, walked, resources);
+    }
+    if (!failed) {
+        failed =
+            write_data_unit(unit_path, unit, begin, end, c, library_namespace(options), resources);
+    }
+    if (!failed) {
+        failed = write_header(header_path, names);
+    }
+    return failed ? report(program, *failed) : 0;
 }

@@ -1,5 +1,7 @@
 #include "split_literal.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -49,7 +51,72 @@ std::size_t trailing_backslashes(const char* encoded, std::size_t from, std::siz
     return count;
 }
 
+// The bytes of one piece of encode_literal_pieces: even at the longest
+// escape of every byte, its literals have at most max_literal_characters
+// characters between their quotes.
+constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
+
+// The memory of encode_literal_pieces, in static storage: nothing is
+// allocated per piece. encode_block may read and overwrite block_slack bytes
+// past its input.
+std::array<char, piece_bytes + block_slack> piece_in;
+std::array<char, encoded_size_bound(piece_bytes)> piece_encoded;
+std::array<char, max_encoded_size * piece_bytes> piece_escaped;
+
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
+
+// Writes `size` bytes (at most piece_bytes) as one piece of
+// encode_literal_pieces.
+void write_piece(std::ostream& out, const char* data, std::size_t size) {
+    std::memcpy(piece_in.data(), data, size);
+    std::size_t length = encode_block(piece_in.data(), size, piece_encoded.data());
+    const char* text = piece_encoded.data();
+    if (std::memchr(piece_encoded.data(), '?', length) != nullptr ||
+        std::memchr(piece_encoded.data(), '\0', length) != nullptr) {
+        std::size_t escaped = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = piece_encoded[i];
+            if (c == '?' && escaped > 0 && piece_escaped[escaped - 1] == '?') {
+                piece_escaped[escaped++] = '\\';
+                piece_escaped[escaped++] = '?';
+            } else if (c == '\0') {
+                piece_escaped[escaped++] = '\\';
+                piece_escaped[escaped++] = '0';
+                if (i + 1 < length && is_octal_digit(piece_encoded[i + 1])) {
+                    piece_escaped[escaped++] = '0';
+                    piece_escaped[escaped++] = '0';
+                }
+            } else {
+                piece_escaped[escaped++] = c;
+            }
+        }
+        text = piece_escaped.data();
+        length = escaped;
+    }
+    out.put('"');
+    // A line end at the end leaves an empty literal open: it is not written.
+    if (length >= 2 && text[length - 1] == '"' && text[length - 2] == '\n') {
+        out.write(text, static_cast<std::streamsize>(length - 2));
+    } else {
+        out.write(text, static_cast<std::streamsize>(length));
+        out.put('"');
+    }
+}
+
 }  // namespace
+
+std::ostream& encode_literal_pieces(const char* data, std::size_t size, std::ostream& out) {
+    if (size == 0) {
+        out << "\"\"";
+    }
+    for (std::size_t start = 0; start < size; start += piece_bytes) {
+        if (start > 0) {
+            out.put('\n');
+        }
+        write_piece(out, data + start, std::min(piece_bytes, size - start));
+    }
+    return out;
+}
 
 std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
                                    literal_workspace& workspace, int& write_error) {

@@ -12,6 +12,11 @@
 // The most characters MSVC takes between the quotes of one string literal.
 constexpr std::size_t max_literal_characters = 16380;
 
+// The most bytes that a joined string written for C holds before the NUL
+// that ends it: with the NUL, max_literal_characters, which every version
+// of MSVC takes in C.
+constexpr std::size_t max_c_string_bytes = max_literal_characters - 1;
+
 // The conversion cquote makes, with each literal of more than
 // `max_literal_characters` characters between its quotes split into pieces
 // on lines of their own, never inside an escape: the joined string is the
@@ -21,5 +26,18 @@ constexpr std::size_t max_literal_characters = 16380;
 // Nothing is allocated: the workspace holds every buffer.
 std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
                                    literal_workspace& workspace, int& write_error);
+
+// Writes the `size` bytes at `data` as string literals that join into them,
+// with no line of its own for the bytes' line ends: "" for none, else pieces
+// of a fixed count of bytes, each few enough that even at the longest
+// escape of every byte its literals have at most `max_literal_characters`
+// characters between their quotes, a piece to a line. A piece is one
+// literal, or one for each line it holds, each line end closing its literal
+// as cquote's encoding does. A '?' after a '?' is written "\?", so that no
+// trigraph sequence forms whatever the compiler's mode, and a NUL byte "\0"
+// ("\000" before an octal digit), so that no compiler warns of it. Nothing
+// is allocated: the pieces are encoded in static storage, so calls on
+// different threads at once are not safe. Returns `out`.
+std::ostream& encode_literal_pieces(const char* data, std::size_t size, std::ostream& out);
 
 #endif

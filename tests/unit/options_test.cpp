@@ -1,0 +1,145 @@
+// cquote-embed's command line, read by one parser for both jobs: a table of
+// argument vectors, each with what the parser makes of it.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& values) {
+    std::string text;
+    for (const std::string& value : values) {
+        text += (text.empty() ? "" : ",") + value;
+    }
+    return "(" + text + ")";
+}
+
+std::string value_or_dash(const std::optional<std::string>& value) {
+    return value ? "'" + *value + "'" : "-";
+}
+
+// What the parser read, in one line: the mistake alone when there is one,
+// else the job and every field that it reads.
+std::string described(const embed_options& options) {
+    if (options.help || options.version) {
+        return options.help ? "help" : "version";
+    }
+    if (!options.mistake.empty()) {
+        return "mistake: " + options.mistake;
+    }
+    if (!options.resources) {
+        return "include depfile=" + options.depfile + " operands=" + joined(options.operands);
+    }
+    return "resources name=" + options.name + " namespace=" + value_or_dash(options.name_space) +
+           " prefix=" + value_or_dash(options.prefix) + " language=" + options.language +
+           " bases=" + joined(options.bases) + " excludes=" + joined(options.excludes) +
+           " depfile=" + options.depfile + " output-dir=" + options.output_dir +
+           " operands=" + joined(options.operands);
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+};
+
+TEST(ParseOptions, ReadsBothJobsAndNamesTheFirstMistake) {
+    const std::string library = "resources name=lib namespace=- prefix=- language=c bases=() ";
+    const std::vector<Case> cases = {
+        // Help and version: the first of them, wherever it stands before
+        // "--", over every mistake.
+        {{"--help"}, "help"},
+        {{"-h"}, "help"},
+        {{"in", "out", "extra", "-h"}, "help"},
+        {{"--resources", "--bogus", "--help"}, "help"},
+        {{"--depfile", "--version"}, "version"},
+        {{"--version", "--help"}, "version"},
+        {{"--", "--help", "out"}, "include depfile= operands=(--help,out)"},
+
+        // The include file.
+        {{"in", "out"}, "include depfile= operands=(in,out)"},
+        {{"--depfile", "d", "in", "out"}, "include depfile=d operands=(in,out)"},
+        {{"in", "--depfile=d=e", "out"}, "include depfile=d=e operands=(in,out)"},
+        {{"--depfile", "-x", "in", "out"}, "include depfile=-x operands=(in,out)"},
+        {{"--depfile", "a", "--depfile", "b", "in", "out"}, "include depfile=b operands=(in,out)"},
+        {{"-", ""}, "include depfile= operands=(-,)"},
+        {{"--", "-in", "--"}, "include depfile= operands=(-in,--)"},
+        {{}, "mistake: missing operand"},
+        {{"in"}, "mistake: missing operand"},
+        {{"in", "out", "x", "y"}, "mistake: extra operand 'x'"},
+        {{"in", "out", "--depfile"}, "mistake: option '--depfile' needs a file name"},
+        {{"--depfile=", "in", "out"}, "mistake: option '--depfile' needs a file name"},
+        {{"--depfile", "", "in", "out"}, "mistake: option '--depfile' needs a file name"},
+        {{"--bogus", "in", "out"}, "mistake: unknown option '--bogus'"},
+        {{"in", "out", "--depfilex=d"}, "mistake: unknown option '--depfilex=d'"},
+        {{"--namespace", "ns", "in", "out"}, "mistake: unknown option '--namespace'"},
+        {{"in", "out", "--resources", "lib"}, "mistake: '--resources' must come first"},
+
+        // The resource library.
+        {{"--resources", "lib", "--output-dir", "o", "p"},
+         library + "excludes=() depfile= output-dir=o operands=(p)"},
+        {{"--resources=lib", "p", "--output-dir=o", "q"},
+         library + "excludes=() depfile= output-dir=o operands=(p,q)"},
+        {{"--resources",
+          "lib",
+          "--namespace",
+          "a",
+          "--namespace=b",
+          "--prefix",
+          "x/y",
+          "--language=c++",
+          "--base",
+          "b1",
+          "--base=b2",
+          "--exclude",
+          "*.map",
+          "--exclude=",
+          "--depfile",
+          "d",
+          "--output-dir",
+          "o",
+          "--",
+          "--p",
+          "-"},
+         "resources name=lib namespace='b' prefix='x/y' language=c++ bases=(b1,b2) "
+         "excludes=(*.map,) depfile=d output-dir=o operands=(--p,-)"},
+        // Values that are the library's to check.
+        {{"--resources=-x", "--prefix=", "--namespace", "", "--language=", "--output-dir=o", "p"},
+         "resources name=-x namespace='' prefix='' language= bases=() excludes=() depfile= "
+         "output-dir=o operands=(p)"},
+        {{"--resources"}, "mistake: option '--resources' needs a library name"},
+        {{"--resources", "--output-dir", "o", "p"},
+         "mistake: option '--resources' needs a library name"},
+        {{"--resources=", "--output-dir", "o", "p"},
+         "mistake: option '--resources' needs a library name"},
+        {{"--resources", "lib", "p"}, "mistake: option '--output-dir' is required"},
+        {{"--resources", "lib"}, "mistake: option '--output-dir' is required"},
+        {{"--resources", "lib", "--output-dir", "o"}, "mistake: missing operand"},
+        {{"--resources", "lib", "--output-dir", "", "p"},
+         "mistake: option '--output-dir' needs a folder name"},
+        {{"--resources", "lib", "--output-dir", "o", "p", "--base"},
+         "mistake: option '--base' needs a folder name"},
+        {{"--resources", "lib", "--base=", "--output-dir", "o", "p"},
+         "mistake: option '--base' needs a folder name"},
+        {{"--resources", "lib", "--depfile", "", "--output-dir", "o", "p"},
+         "mistake: option '--depfile' needs a file name"},
+        {{"--resources", "lib", "p", "--namespace"}, "mistake: option '--namespace' needs a name"},
+        {{"--resources", "lib", "p", "--prefix"}, "mistake: option '--prefix' needs a prefix"},
+        {{"--resources", "lib", "p", "--language"},
+         "mistake: option '--language' needs a language"},
+        {{"--resources", "lib", "p", "--exclude"}, "mistake: option '--exclude' needs a glob"},
+        {{"--resources", "lib", "--bogus", "--exclude"}, "mistake: unknown option '--bogus'"},
+        {{"--resources", "lib", "--output-dir", "o", "p", "--resources", "lib"},
+         "mistake: '--resources' must come first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        EXPECT_EQ(described(parse_options(c.arguments)), c.expected);
+    }
+}
+
+}  // namespace
