@@ -199,7 +199,7 @@ build() {
         if [ "$compiler" = clang-cl ]; then
             options=(-DCMAKE_SYSTEM_NAME=Windows "-DCMAKE_C_COMPILER=$clang_cl"
                 "-DCMAKE_AR=$llvm_lib" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
-                "-DCMAKE_C_FLAGS=/O2 /imsvc$here/../tests/resources_modes/msvc_include")
+                "-DCMAKE_C_FLAGS=/O2 /imsvc$here/../tests/fixtures/resources_modes/msvc_include")
         else
             options=("-DCMAKE_C_COMPILER=$compiler" "-DCMAKE_C_FLAGS=-O2")
         fi

@@ -2,13 +2,12 @@
 # Black-box tests of cquote started with standard streams closed, and of
 # names that lead to a closed stream.
 #
-# Usage: cli_closed_streams.sh PROGRAM [LAUNCHER...]
+# Usage: closed_streams.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 # --- Closed standard streams --------------------------------------------------
 # A file the program opens never takes the place of a closed standard stream:

@@ -4,13 +4,12 @@
 # that fails, and a terminal that hangs up; every reason as the system gives
 # it, and files left as they were.
 #
-# Usage: cli_errors.sh PROGRAM [LAUNCHER...]
+# Usage: errors.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 make_large
 # --- Failures ---------------------------------------------------------------
@@ -100,7 +99,7 @@ elif ! command -v python3 >/dev/null; then
 elif ! python3 -c 'import pty; pty.openpty()' 2>/dev/null; then
     skip "terminal read errors: this machine gives no pseudo-terminals"
 else
-    hang_up=$tests/hang_up_terminal.py
+    hang_up=$lib_dir/hang_up_terminal.py
     printf 'hello "world"\nsecond' >halfway
     lines partial '"hello \"world\"\n"' '"second"'
     python3 "$hang_up" halfway halfway.out 20 \

@@ -2,13 +2,12 @@
 # Black-box tests of the names in cquote's messages, and of one write a
 # message.
 #
-# Usage: cli_names.sh PROGRAM [LAUNCHER...]
+# Usage: names.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 make_large
 # --- Names in messages ---------------------------------------------------------

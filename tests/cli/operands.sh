@@ -2,13 +2,12 @@
 # Black-box tests of cquote's operands, help and usage text, and line ends
 # in files and pipes (Windows' text mode).
 #
-# Usage: cli_operands.sh PROGRAM [LAUNCHER...]
+# Usage: operands.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 # --- Operands ---------------------------------------------------------------
 stdin=text run

@@ -2,13 +2,12 @@
 # Black-box tests of one file as cquote's input and output: refused when
 # converting would destroy it or grow it without end, allowed when empty.
 #
-# Usage: cli_same_file.sh PROGRAM [LAUNCHER...]
+# Usage: same_file.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see; the tests read and write one file on purpose.
 # shellcheck disable=SC2154,SC2034,SC2094
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 # --- The same file as input and output ---------------------------------------
 same_file() {

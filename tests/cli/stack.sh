@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Black-box tests of cquote under stack limits (ulimit -s).
 #
-# Usage: cli_stack.sh PROGRAM [LAUNCHER...]
+# Usage: stack.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 make_large
 # --- A small stack -----------------------------------------------------------

@@ -3,13 +3,12 @@
 # input, datagrams come through whole, a run that fits in one write makes
 # one, and a named input is read in page-aligned blocks.
 #
-# Usage: cli_streaming.sh PROGRAM [LAUNCHER...]
+# Usage: streaming.sh PROGRAM [LAUNCHER...]
 # lines VAR assigns VAR by name, and checks.sh reads status and stdin, which the
 # checker does not see.
 # shellcheck disable=SC2154,SC2034
 set -u
-# shellcheck source=tests/cli_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/cli_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cli_common.sh"
 
 # --- Output follows input ---------------------------------------------------------
 # A producer that pauses: what it wrote before the pause must be converted
@@ -44,7 +43,7 @@ if [ "$windows" = 1 ]; then
 elif ! command -v python3 >/dev/null; then
     skip "datagrams: python3 is not installed"
 else
-    python3 "$tests/datagram_input.py" 65536 3 "$program" >out 2>err
+    python3 "$lib_dir/datagram_input.py" 65536 3 "$program" >out 2>err
     status=$?
     want=\"$(head -c 65536 /dev/zero | tr '\0' a)$(head -c 65536 /dev/zero | tr '\0' b)
     want+=$(head -c 65536 /dev/zero | tr '\0' c)\"$eol

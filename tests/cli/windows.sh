@@ -5,7 +5,7 @@
 # handles), devices and pipes, the manifest and version resource it carries,
 # and the true reasons for a full disk and a closed pipe.
 #
-# Usage: windows_test.sh PROGRAM VERSION RESOURCE_COMPILER [LAUNCHER...]
+# Usage: windows.sh PROGRAM VERSION RESOURCE_COMPILER [LAUNCHER...]
 # VERSION is the project's version, RESOURCE_COMPILER (windres) reads the
 # resources back out of PROGRAM, and LAUNCHER, when given, runs it (Wine).
 set -u
@@ -21,7 +21,7 @@ name=$(basename "$program")
 # character set, so the names below reach the program only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 make_work_folder
 full=$work/full

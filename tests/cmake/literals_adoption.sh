@@ -9,12 +9,12 @@
 # builds its host cquote with ExternalProject in a cross build. The rows run
 # in parallel, each in a folder of its own.
 #
-# Usage: literals_adoption_test.sh CMAKE BUILD_DIR SOURCE_DIR
+# Usage: literals_adoption.sh CMAKE BUILD_DIR SOURCE_DIR
 set -u
 cmake=$1
 build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 make_work_folder
 cd "$work" || exit 1

@@ -7,10 +7,9 @@
 #     cquote_literals folder) is deleted by hand writes it again, without a
 #     configure step.
 #
-# Usage: literals_folders_test.sh CMAKE CQUOTE_EMBED SOURCE_DIR
+# Usage: literals_folders.sh CMAKE CQUOTE_EMBED SOURCE_DIR
 set -u
-# shellcheck source=tests/literals_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/literals_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/literals_common.sh"
 
 src=$work/src
 mkdir -p "$src/text"

@@ -12,10 +12,9 @@
 #     it was deleted by hand, never a part. Once there is room, the next
 #     build converts again. Skipped where no tmpfs can be mounted.
 #
-# Usage: literals_kill_test.sh CMAKE CQUOTE_EMBED SOURCE_DIR
+# Usage: literals_interrupted.sh CMAKE CQUOTE_EMBED SOURCE_DIR
 set -u
-# shellcheck source=tests/literals_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/literals_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/literals_common.sh"
 mounts=()
 cleanup() {
     local mount

@@ -5,10 +5,9 @@
 # written as =XX), and again after the file changes; a generated file of such
 # a name stops the configure step, naming the call and the file.
 #
-# Usage: literals_names_test.sh CMAKE CQUOTE_EMBED SOURCE_DIR
+# Usage: literals_names.sh CMAKE CQUOTE_EMBED SOURCE_DIR
 set -u
-# shellcheck source=tests/literals_common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/literals_common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/literals_common.sh"
 
 # file_named FILE INCLUDE: the file in/FILE is one of the project's, and its
 # include name is INCLUDE.

@@ -4,12 +4,12 @@
 # over-long joined string, name the line, and not be misled by quotes in
 # comments, character literals, escapes or header names.
 #
-# Usage: msvc_limits_test.sh MSVC_LIMITS
+# Usage: msvc_limits.sh MSVC_LIMITS
 set -u
 
 limits=$1
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 make_work_folder
 cd "$work" || exit 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A resource library (cquote_add_resources) compiled in the modes its users
-# pick, from tests/resources_modes/: files of quotes, backslashes, tabs,
+# pick, from tests/fixtures/resources_modes/: files of quotes, backslashes, tabs,
 # CR LF, NUL bytes, bytes that are not UTF-8, 0x1A, trigraph sequences, an
 # empty file and a line of 20,000 bytes.
 #
@@ -15,7 +15,7 @@
 #    as C, with the options the module gives that unit, without a warning.
 #    clang's own stddef.h serves the header; the data unit's <string.h>
 #    belongs to the Windows SDK, which is not here, so
-#    tests/resources_modes/msvc_include stands in for it with strcmp's
+#    tests/fixtures/resources_modes/msvc_include stands in for it with strcmp's
 #    declaration. The data unit compiled at /W4 without the module's options
 #    warns of nothing either: the options hide nothing the unit would say.
 #    llvm-nm shows that the library defines every name lookup.c takes from
@@ -24,7 +24,7 @@
 #    standard library that is not here: the first thing it misses must be
 #    that header (or, with a standard library, it compiles).
 #
-# Usage: resources_modes_test.sh CMAKE CQUOTE SOURCE_DIR [CLANG]
+# Usage: resources_strict_modes.sh CMAKE CQUOTE SOURCE_DIR [CLANG]
 # CLANG is a clang 19 driver (clang-19 by default); without it, without
 # Ninja, or without llvm-lib and llvm-nm beside it, the MSVC part is skipped
 # (exit status 77 once the rest has passed). CQUOTE_KEEP_WORK=1 keeps the
@@ -36,13 +36,13 @@ cquote=$2
 source_dir=$3
 clang=${4:-clang-19}
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 make_work_folder
 
 
 # The project and its files.
 project=$work/project
-cp -R "$source_dir/tests/resources_modes" "$project"
+cp -R "$source_dir/tests/fixtures/resources_modes" "$project"
 files=$project/files
 mkdir -p "$files/deep/er"
 printf 'a "quoted" line\r\nback\\slash\tand tab\n??= ??/ ??'"'"' ??( ??) ??! ??< ??> ??-\n' >"$files/text.txt"

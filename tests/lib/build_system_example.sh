@@ -1,33 +1,26 @@
-#!/usr/bin/env bash
-# Builds the Make or the Meson example out of its tree, in a temporary folder,
-# with the cquote-embed under test, as a user of that build system would:
-# the program must print its include file and every resource, byte for byte,
-# with the resource list what the folder holds. Then a file is changed, files
-# are added (in a folder already walked and in a new one) and files are
-# removed, and each rebuild must give the new bytes and the new list: the
-# resource library's depfile is what makes a build see a file added to or
-# removed from its folder. After each build, the next one has nothing to do.
-# Outputs deleted by hand are written again, and so is the include file by a
-# new cquote-embed. The Make example also embeds a file with a space in its
-# name and one named -h, and is built in its own folder too.
+# shellcheck shell=bash
+# What the tests of the Make and the Meson example share, sourced by them
+# (tests/cmake/make_example.sh and meson_example.sh CQUOTE_EMBED
+# SOURCE_DIR) once they have set example (the folder of examples/) and
+# tools (the programs it needs): the checks of checks.sh, a work folder,
+# the example copied to $src, an empty build folder $build, and a
+# cquote-embed of the test's own, $embed, which the test replaces. Exits 77
+# (skipped) when a tool is not installed.
 #
-# Usage: build_systems_test.sh make|meson CQUOTE_EMBED SOURCE_DIR
-# Exits 77 (skipped) when the build system is not installed.
-set -u
-
-example=$1
-source_dir=$(cd "$3" && pwd)
-# shellcheck source=checks.sh source-path=SCRIPTDIR
+# The sourcing test sets poem, include, header, outputs, build_example and
+# up_to_date, then calls first_build and later_builds: the program must print
+# its include file and every resource, byte for byte, with the resource list
+# what the folder holds. Then a file is changed, files are added (in a folder
+# already walked and in a new one) and files are removed, and each rebuild
+# must give the new bytes and the new list: the resource library's depfile
+# is what makes a build see a file added to or removed from its folder.
+# After each build, the next one has nothing to do. Outputs deleted by hand
+# are written again, and so is the include file by a new cquote-embed.
+# shellcheck disable=SC2034,SC2154 # set here for, and by, the sourcing scripts
+source_dir=$(cd "$2" && pwd)
+# shellcheck source=tests/lib/checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-case $example in
-make) tools=(make) ;;
-meson) tools=(meson ninja) ;;
-*)
-    echo "usage: build_systems_test.sh make|meson CQUOTE_EMBED SOURCE_DIR" >&2
-    exit 2
-    ;;
-esac
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed: no $example example"
@@ -44,37 +37,9 @@ build=$work/build
 # A cquote-embed of the test's own, which the test replaces.
 mkdir "$work/bin"
 embed=$work/bin/cquote-embed
-cp "$2" "$embed"
+cp "$1" "$embed"
 cp -R "$source_dir/examples/$example" "$src"
 mkdir "$build"
-
-if [ "$example" = make ]; then
-    # A file with a space in its name, and one named like an option.
-    poem="$src/my poem.txt"
-    mv "$src/poem.txt" "$poem"
-    sed -i 's/poem\.txt\.inc/my\\ poem.txt.inc/g; s/^show: .*/& -h.inc/' "$src/Makefile"
-    sed -i 's/"poem\.txt\.inc"/"my poem.txt.inc"/' "$src/main.c"
-    printf 'dash\n' >"$src/-h"
-    include="$build/my poem.txt.inc"
-    # The resource library's outputs: the header, and the folder of them.
-    header=$build/resources/assets.h
-    outputs=("$build/resources")
-    build_example() { make -j4 -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
-    up_to_date() { make -q --no-print-directory -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"; }
-else
-    poem=$src/poem.txt
-    include=$build/poem.txt.inc
-    header=$build/assets.h
-    outputs=("$header" "$build/assets_data.c")
-    build_example() { ninja -C "$build"; }
-    up_to_date() { ninja -C "$build" -n | grep -q 'no work to do'; }
-    # The program named in a native file, as a user names one not on PATH.
-    printf "[binaries]\ncquote-embed = '%s'\n" "$embed" >"$work/native.ini"
-    step "meson setup" meson setup --native-file "$work/native.ini" "$build" "$src" || {
-        finish
-        exit
-    }
-fi
 
 # The resources the program should hold: every file under assets/ but those
 # of names beginning with a dot, by path in byte order.
@@ -126,74 +91,64 @@ awkward_bytes() {
     printf '\n%s' "\\"
 }
 
-rebuild "first build" || {
-    finish
-    exit
+# first_build: the first build, after which the program is checked; the
+# test ends if it fails.
+first_build() {
+    rebuild "first build" || {
+        finish
+        exit
+    }
 }
-if [ "$example" = make ]; then
-    # The file named -h is converted, not taken for an option.
-    "$embed" "$src/-h" "$work/dash.inc"
-    check "a file named -h" cmp -s "$build/-h.inc" "$work/dash.inc"
-fi
 
-sleep_past_build
-printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$poem"
-awkward_bytes >>"$src/assets/web/css/site.css"
-rebuild "after a change"
+# later_builds: the changes, additions, removals and deletions, each
+# followed by a build and the checks of the program.
+later_builds() {
+    sleep_past_build
+    printf 'A new last line, with "quotes", \\ and a\ttab.\n' >>"$poem"
+    awkward_bytes >>"$src/assets/web/css/site.css"
+    rebuild "after a change"
 
-sleep_past_build
-# In a folder walked before, with a space in the name; in a new folder; one
-# whose name Make and Ninja would read as syntax unless the depfile escapes
-# it; and a name beginning with a dot, which is not a resource.
-awkward_bytes >"$src/assets/web/css/for print.css"
-mkdir "$src/assets/fonts"
-awkward_bytes >"$src/assets/fonts/glyphs.bin"
-# shellcheck disable=SC2016 # the name holds $( and $$ as they are
-odd_name='assets/$(HOME) #1 50% a$$b.txt'
-printf 'odd\n' >"$src/$odd_name"
-printf 'hidden\n' >"$src/assets/web/.DS_Store"
-rebuild "after files were added"
+    sleep_past_build
+    # In a folder walked before, with a space in the name; in a new folder; one
+    # whose name Make and Ninja would read as syntax unless the depfile escapes
+    # it; and a name beginning with a dot, which is not a resource.
+    awkward_bytes >"$src/assets/web/css/for print.css"
+    mkdir "$src/assets/fonts"
+    awkward_bytes >"$src/assets/fonts/glyphs.bin"
+    # shellcheck disable=SC2016 # the name holds $( and $$ as they are
+    odd_name='assets/$(HOME) #1 50% a$$b.txt'
+    printf 'odd\n' >"$src/$odd_name"
+    printf 'hidden\n' >"$src/assets/web/.DS_Store"
+    rebuild "after files were added"
 
-# The added files are dependencies of the next build, by their own names.
-sleep_past_build
-printf 'changed\n' >>"$src/$odd_name"
-printf 'changed\n' >>"$src/assets/web/css/for print.css"
-rebuild "after added files were changed"
+    # The added files are dependencies of the next build, by their own names.
+    sleep_past_build
+    printf 'changed\n' >>"$src/$odd_name"
+    printf 'changed\n' >>"$src/assets/web/css/for print.css"
+    rebuild "after added files were changed"
 
-sleep_past_build
-rm "$src/assets/greeting.txt" "$src/assets/web/css/for print.css" "$src/$odd_name"
-rebuild "after files were removed"
-if "$build/show" assets/greeting.txt >/dev/null 2>&1; then
-    fail "a removed file is still a resource"
-else
-    pass
-fi
+    sleep_past_build
+    rm "$src/assets/greeting.txt" "$src/assets/web/css/for print.css" "$src/$odd_name"
+    rebuild "after files were removed"
+    if "$build/show" assets/greeting.txt >/dev/null 2>&1; then
+        fail "a removed file is still a resource"
+    else
+        pass
+    fi
 
-# Outputs deleted by hand are written again: the header alone, the target
-# the depfile names, then every output.
-rm "$header"
-rebuild "after the header was deleted"
-check "the header is written again" test -f "$header"
-rm -rf "${outputs[@]}" "$include"
-rebuild "after the outputs were deleted"
+    # Outputs deleted by hand are written again: the header alone, the target
+    # the depfile names, then every output.
+    rm "$header"
+    rebuild "after the header was deleted"
+    check "the header is written again" test -f "$header"
+    rm -rf "${outputs[@]}" "$include"
+    rebuild "after the outputs were deleted"
 
-# A new cquote-embed writes the include file again.
-before=$(stat -c %Y "$include")
-sleep_past_build
-touch "$embed"
-step "build after a new cquote-embed" build_example &&
-    check "a new cquote-embed writes the include file again" \
-        test "$(stat -c %Y "$include")" != "$before"
-
-if [ "$example" = make ]; then
-    # Built in its own folder, as the example is most often run.
-    src=$work/in-place
-    build=$src
-    poem=$src/poem.txt
-    cp -R "$source_dir/examples/make" "$src"
-    build_example() { make -j4 -C "$src" CQUOTE_EMBED="$embed"; }
-    up_to_date() { make -q --no-print-directory -C "$src" CQUOTE_EMBED="$embed"; }
-    rebuild "built in its own folder"
-fi
-
-finish
+    # A new cquote-embed writes the include file again.
+    before=$(stat -c %Y "$include")
+    sleep_past_build
+    touch "$embed"
+    step "build after a new cquote-embed" build_example &&
+        check "a new cquote-embed writes the include file again" \
+            test "$(stat -c %Y "$include")" != "$before"
+}

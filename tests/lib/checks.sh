@@ -155,7 +155,17 @@ convert_fixtures() {
 # holds FILE TEXT: FILE holds exactly TEXT.
 holds() { [ -f "$1" ] && [ "$(cat "$1"; echo .)" = "$2." ]; }
 
+# differs LABEL EXPECTED FILE: prints diff -u of the text EXPECTED against
+# FILE's bytes, labelled "expected LABEL" and "LABEL"; a byte that is not
+# text shows as it is (--text), and a missing line end at either's end is
+# named.
+differs() {
+    diff -u --text --label "expected $1" --label "$1" <(printf '%s' "$2") "$3" | head -n 60
+}
+
 # expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR: checks the last run.
+# Output that differs is shown as a diff -u of the expected text against the
+# actual.
 expect() {
     local name=$1 want_status=$2 want_out=$3 want_err=$4
     local ok=1
@@ -165,11 +175,12 @@ expect() {
     fi
     if ! holds out "$want_out"; then
         fail "$name: standard output differs:"
-        od -c out | head -n 8
+        differs "standard output" "$want_out" out
         ok=0
     fi
     if [ "$status" = "$want_status" ] && ! holds err "$want_err"; then
-        fail "$name: standard error was: $(cat err)"
+        fail "$name: standard error differs:"
+        differs "standard error" "$want_err" err
         ok=0
     fi
     [ "$ok" = 1 ] && pass

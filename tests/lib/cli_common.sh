@@ -1,15 +1,16 @@
 # shellcheck shell=bash
 # What the command-line tests of cquote share, sourced by each of them
-# (tests/cli_*.sh): the program to run and its launcher, a folder to work in,
+# (tests/cli/*.sh): the program to run and its launcher, a folder to work in,
 # what differs between platforms, and a few fixtures and helpers.
 #
-# Usage of a test: cli_NAME.sh PROGRAM [LAUNCHER...]
+# Usage of a test: cli/NAME.sh PROGRAM [LAUNCHER...]
 # LAUNCHER, when given, runs the program (for example an emulator).
 # lines VAR assigns VAR by name, which shellcheck does not see.
 # shellcheck disable=SC2034 # the variables are used by the sourcing scripts
-tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=tests/checks.sh
-. "$tests/checks.sh"
+# lib_dir: this folder, where the tests' helper programs are.
+lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/lib/checks.sh
+. "$lib_dir/checks.sh"
 
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
@@ -62,7 +63,8 @@ expect_file() {
     if holds "$2" "$3"; then
         pass
     else
-        fail "$1: $2 does not hold what was expected"
+        fail "$1: $2 does not hold what was expected:"
+        differs "$2" "$3" "$2"
     fi
 }
 

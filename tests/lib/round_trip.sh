@@ -1,20 +1,19 @@
-#!/usr/bin/env bash
-# Round trip through real compilers: every fixture is converted by cquote,
-# included in one C program as a string, compiled by each installed C and C++
-# compiler in several language modes, and the program's output (each string,
-# sizeof - 1 bytes, written in binary) is compared with the fixture byte for
-# byte. A compiler that is not installed is skipped.
-#
-# Usage: round_trip_test.sh CQUOTE FIXTURE_WRITER
-set -u
-
+# shellcheck shell=bash
+# The round trip through real compilers, sourced by compilers/round_trip.sh
+# (for cquote) and compilers/embed_round_trip.sh (for cquote-embed) with
+# the arguments CONVERTER FIXTURE_WRITER: every fixture FIXTURE_WRITER
+# writes is converted by CONVERTER, included in one C program as a string,
+# compiled by each installed C and C++ compiler in several language modes,
+# and the program's output (each string, sizeof - 1 bytes, written in
+# binary) is compared with the fixture byte for byte. A compiler that is not
+# installed is skipped.
 cquote=$1
 fixture_writer=$2
 
+# shellcheck source=tests/lib/checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_work_folder
 mkdir "$work/in" "$work/inc"
-
 
 convert_fixtures "$cquote" "$fixture_writer" "$work/in" "$work/inc"
 

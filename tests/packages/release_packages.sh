@@ -5,7 +5,7 @@
 # what git tracks. The programs in each package run. With SOURCE_DATE_EPOCH
 # set, a second cpack run makes the same bytes, under another umask too.
 #
-# Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION PLATFORM [LAUNCHER...]
+# Usage: release_packages.sh CPACK BUILD_DIR SOURCE_DIR VERSION PLATFORM [LAUNCHER...]
 # PLATFORM is windows, linux or other; LAUNCHER, when given, runs a Windows
 # program (Wine).
 set -u
@@ -18,7 +18,7 @@ platform=$5
 shift 5
 launcher=("$@")
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 make_work_folder
 cd "$work" || exit 1

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# cquote-embed's output for fixed inputs (CR LF, a lone CR, 0x1A, NUL, a
+# line over the limit) against bytes written out here, and an existing
+# output replaced: run natively and, for a Windows build, under LAUNCHER
+# (Wine), so that both builds give the same bytes. With CQUOTE_WINDRES set,
+# the program's version resource and manifest are read back with it.
+#
+# Usage: fixed_bytes.sh CQUOTE_EMBED [LAUNCHER...]
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/embed_common.sh"
+
+# Bytes written out here, for the native and the Windows build alike.
+fixed_checks() {
+    launcher=("$@")
+    printf 'say "hi"\r\nlone\rcr\x1a after\0nul\t\\\n' >text.txt
+    run text.txt out.inc
+    printf '"say \\"hi\\"\\r"\n"\\n"\n"lone\\r"\n"cr\x1a after\0nul\\t\\\\\\n"\n""\n' >want.inc
+    check "CR LF, a lone CR, 0x1A and NUL converted exactly" cmp out.inc want.inc
+    letters 20000 >long.txt
+    { printf '"%s"\n"%s"\n' "$(letters "$limit")" "$(letters $((20000 - limit)))"; } >long_want.inc
+    run long.txt out.inc
+    check "a line over the limit split, replacing an existing output" cmp out.inc long_want.inc
+    run text.txt new/folder/out.inc
+    check "missing folders created" cmp new/folder/out.inc want.inc
+    check "no temporary left" no_temporary .
+    check "no temporary left in the new folder" no_temporary new/folder
+    run text.txt text.txt
+    check "input and output one file, refused" test "$status" = 1 -a -n "$(grep 'input file is output file' err)"
+    run text.txt 'é folder/ü.inc'
+    check "a name that is not ASCII" cmp 'é folder/ü.inc' want.inc
+    # The Windows program's version resource and manifest, read back by
+    # windres where the build gives it.
+    if [ -n "${CQUOTE_WINDRES:-}" ]; then
+        local resources
+        resources=$("$CQUOTE_WINDRES" -i "$embed" -O rc 2>&1)
+        check "the version resource names cquote-embed.exe" \
+            grep -qF 'VALUE "OriginalFilename", "cquote-embed.exe"' <<<"$resources"
+        check "one manifest, as resource 1 of type 24" \
+            test "$(grep -c '^1 24 /\* RT_MANIFEST \*/' <<<"$resources")" = 1
+    fi
+}
+
+fixed_checks "$@"
+finish
