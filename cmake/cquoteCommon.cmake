@@ -34,8 +34,15 @@ endmacro()
 # source folder; an absolute file is itself. out_pending is TRUE when the
 # file is neither on disk nor generated in this folder yet, or lies in the
 # build folder: the check at the end of the configure step looks for it
-# (_cquote_check_call, in cquoteLiterals.cmake). A folder is refused.
+# (_cquote_check_call, in cquoteLiterals.cmake). A folder is refused, with
+# the hint given after the arguments, if any, else "name the files in it";
+# so is a generator expression, which names no file until the build system
+# is written.
 function(_cquote_find_file call file out_path out_pending)
+  set(folder_hint "name the files in it")
+  if(ARGN)
+    set(folder_hint "${ARGN}")
+  endif()
   if(CMAKE_HOST_WIN32)
     # A backslash is a folder separator there.
     file(TO_CMAKE_PATH "${file}" file)
@@ -43,6 +50,7 @@ function(_cquote_find_file call file out_path out_pending)
   if(file STREQUAL "")
     message(FATAL_ERROR "${call}: an empty file name")
   endif()
+  _cquote_refuse_generator_expression("${call}" "${file}")
   # A name may hold a ;: escaped in the list, and each candidate taken by
   # index, which gives it back whole.
   string(REPLACE ";" "\\;" escaped "${file}")
@@ -70,7 +78,7 @@ function(_cquote_find_file call file out_path out_pending)
     list(GET candidates ${index} candidate)
     cmake_path(NORMAL_PATH candidate)
     if(IS_DIRECTORY "${candidate}")
-      message(FATAL_ERROR "${call}: ${file}: ${candidate} is a folder; name the files in it")
+      message(FATAL_ERROR "${call}: ${file}: ${candidate} is a folder; ${folder_hint}")
     elseif(EXISTS "${candidate}")
       set(path "${candidate}")
       break()
@@ -93,6 +101,114 @@ function(_cquote_find_file call file out_path out_pending)
   set("${out_pending}" "${pending}" PARENT_SCOPE)
 endfunction()
 
+# Stops configuring when file holds a generator expression: the functions
+# read their files when they are called, and a generator expression names a
+# file only once the build system is written.
+function(_cquote_refuse_generator_expression call file)
+  if(file MATCHES "\\$<")
+    message(FATAL_ERROR "${call}: ${file}: file names take no generator expressions, as the "
+      "file is looked for when the function is called; give its path (for a file(GENERATE) "
+      "output of one configuration, the path with that configuration's name)")
+  endif()
+endfunction()
+
+# Sets out_number to the next number of the counter held by the global
+# property, from 1.
+function(_cquote_next_number property out_number)
+  get_property(number GLOBAL PROPERTY "${property}")
+  if(NOT number)
+    set(number 0)
+  endif()
+  math(EXPR number "${number} + 1")
+  set_property(GLOBAL PROPERTY "${property}" "${number}")
+  set("${out_number}" "${number}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_folders to the source folder of every folder of the build, the
+# top one first, once they are all read.
+function(_cquote_all_folders out_folders)
+  get_property(folders GLOBAL PROPERTY _cquote_folders)
+  if(NOT folders)
+    _cquote_folders("${CMAKE_SOURCE_DIR}" folders)
+    set_property(GLOBAL PROPERTY _cquote_folders "${folders}")
+  endif()
+  set("${out_folders}" "${folders}" PARENT_SCOPE)
+endfunction()
+
+# _cquote_call_site(<function> <argument> <out_site>)
+# Sets out_site to a number that stands for the place of the call being
+# made, for the messages given after it, at the end of a folder or of the
+# configure step, which CMake shows at "CMakeLists.txt:DEFERRED":
+# _cquote_call_place turns it into the file and line of the call. CMake
+# tells a function the file it is called from, not the line: the line is
+# that of the n-th call of <function> with <argument> first in that file,
+# for the n-th such call made from it, read only when a message needs it.
+function(_cquote_call_site function argument out_site)
+  string(MD5 key "${CMAKE_CURRENT_LIST_FILE}\n${function}\n${argument}")
+  _cquote_next_number("_cquote_calls_${key}" ordinal)
+  _cquote_next_number(_cquote_site_count site)
+  foreach(property IN ITEMS function argument ordinal)
+    set_property(GLOBAL PROPERTY "_cquote_site_${site}_${property}" "${${property}}")
+  endforeach()
+  set_property(GLOBAL PROPERTY "_cquote_site_${site}_file" "${CMAKE_CURRENT_LIST_FILE}")
+  set("${out_site}" "${site}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_place to "<file>:<line>" of the call that site stands for
+# (_cquote_call_site), or to "<file>" where no line of the file is that
+# call (a call through a function of the project's own, or whose first
+# argument is a variable, when the file makes several).
+function(_cquote_call_place site out_place)
+  foreach(property IN ITEMS file function argument ordinal)
+    get_property("${property}" GLOBAL PROPERTY "_cquote_site_${site}_${property}")
+  endforeach()
+  set("${out_place}" "${file}" PARENT_SCOPE)
+  if(NOT EXISTS "${file}")
+    return()
+  endif()
+  file(READ "${file}" text)
+  # One list element a line, whatever the line holds.
+  string(ASCII 1 semicolon)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "[" "${open}" text "${text}")
+  string(REPLACE "]" "${close}" text "${text}")
+  # A backslash would escape the ";" that ends its line.
+  string(REPLACE "\\" "/" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  string(REGEX REPLACE "([][+.*?()^$|{}])" "\\\\\\1" pattern "${argument}")
+  string(REPLACE "[" "${open}" pattern "${pattern}")
+  string(REPLACE "]" "${close}" pattern "${pattern}")
+  set(number 0)
+  set(calls "")
+  set(found "")
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    string(TOLOWER "${line}" lower)
+    if(lower MATCHES "^[ \t]*${function}[ \t]*\\(")
+      list(APPEND calls "${number}")
+      if(line MATCHES "\\([ \t]*${pattern}([ \t)]|$)")
+        list(APPEND found "${number}")
+      endif()
+    endif()
+  endforeach()
+  list(LENGTH found count)
+  list(LENGTH calls all)
+  if(count GREATER_EQUAL ordinal)
+    math(EXPR index "${ordinal} - 1")
+    list(GET found ${index} line)
+  elseif(count EQUAL 1)
+    # A loop that makes one call more than once.
+    list(GET found 0 line)
+  elseif(count EQUAL 0 AND all EQUAL 1)
+    list(GET calls 0 line)
+  else()
+    return()
+  endif()
+  set("${out_place}" "${file}:${line}" PARENT_SCOPE)
+endfunction()
+
 # _cquote_claim_name(<call> <owner> <name> <path> <hint> <out_new>)
 # Records that path has name among owner's names (owner: any key, such as a
 # target's). out_new is TRUE the first time, FALSE when the same path has
@@ -111,6 +227,48 @@ function(_cquote_claim_name call owner name path hint out_new)
     message(FATAL_ERROR "${call}: ${known_path} and ${path} have the same name, ${name}; ${hint}")
   endif()
   set("${out_new}" FALSE PARENT_SCOPE)
+endfunction()
+
+# Sets out_folder to the source folder of the first folder (in the order
+# _cquote_folders gives) with a custom command that generates path, or to
+# "". Run at the end of the configure step, when every folder is read.
+function(_cquote_generating_folder path out_folder)
+  _cquote_all_folders(folders)
+  foreach(folder IN LISTS folders)
+    get_property(generated SOURCE "${path}" DIRECTORY "${folder}" PROPERTY GENERATED)
+    if(generated)
+      set("${out_folder}" "${folder}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set("${out_folder}" "" PARENT_SCOPE)
+endfunction()
+
+# Sets out_targets to the targets of folder (a source folder) that list
+# path among their sources: those that give its custom command a rule.
+function(_cquote_builders folder path out_targets)
+  get_property(builders DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(binary DIRECTORY "${folder}" PROPERTY BINARY_DIR)
+  set(found "")
+  foreach(builder IN LISTS builders)
+    get_target_property(sources "${builder}" SOURCES)
+    foreach(source IN LISTS sources)
+      if(IS_ABSOLUTE "${source}")
+        set(places "${source}")
+      else()
+        set(places "${binary}/${source}" "${folder}/${source}")
+      endif()
+      foreach(place IN LISTS places)
+        cmake_path(NORMAL_PATH place)
+        if(place STREQUAL path)
+          list(APPEND found "${builder}")
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set("${out_targets}" "${found}" PARENT_SCOPE)
 endfunction()
 
 # ---------------------------------------------------------------------------
@@ -241,17 +399,40 @@ function(_cquote_choose_converter call)
     # Found above.
   elseif(CQUOTE_EXECUTABLE)
     _cquote_converter_named("${call}" "${work}" converter probe stamp)
+    set(reason "CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE} (${reason})")
     if(probe)
       string(APPEND reason
-        ", and CQUOTE_EXECUTABLE is made by this build: it is checked before the first conversion")
+        "; it is made by this build, and checked before the first conversion")
     endif()
   else()
     _cquote_converter_on_path("${call}" "${work}" "${reason}" converter)
+    set(reason "found in the program search path (${reason})")
   endif()
-  message(STATUS "cquote_add_literals converts with ${converter}: ${reason}")
+  _cquote_converter_version("${converter}" version)
+  message(STATUS "cquote converts with ${converter}${version}: ${reason}")
   set_property(GLOBAL PROPERTY _cquote_converter "${converter}")
   set_property(GLOBAL PROPERTY _cquote_probe "${probe}")
   set_property(GLOBAL PROPERTY _cquote_probe_stamp "${stamp}")
+endfunction()
+
+# Sets out_version to " <version>" of converter, or "" when it cannot be
+# told: the tree's version for its own target, else what the program's
+# --version prints.
+function(_cquote_converter_version converter out_version)
+  set(version "")
+  if(TARGET "${converter}")
+    get_property(version GLOBAL PROPERTY CQUOTE_TREE_VERSION)
+  elseif(EXISTS "${converter}")
+    execute_process(COMMAND "${converter}" --version RESULT_VARIABLE status
+      OUTPUT_VARIABLE printed ERROR_QUIET TIMEOUT 60)
+    if(status STREQUAL "0" AND printed MATCHES "^cquote-embed ([^\n]+)")
+      set(version "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  if(version)
+    set(version " ${version}")
+  endif()
+  set("${out_version}" "${version}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_converter to the cquote-embed of the cquote package (that of this
@@ -288,18 +469,27 @@ function(_cquote_converter_of_package work out_converter out_reason)
       else()
         set(built_for "${host}")
       endif()
+      get_target_property(location "${package}" LOCATION)
+      _cquote_embed_of("${location}" location)
+      # A program passed over here is passed over in the search path too
+      # (_cquote_converter_on_path), where the package's prefix leads.
+      set_property(GLOBAL PROPERTY _cquote_passed_over "${location}")
       if(NOT built_for STREQUAL host)
         set(reason "the cquote package found is built for ${built_for}, and this machine is ${host}")
       elseif(CMAKE_CROSSCOMPILING AND CQUOTE_EXECUTABLE)
         set(reason "CQUOTE_EXECUTABLE takes the place of the package's cquote in a cross build")
       else()
-        get_target_property(location "${package}" LOCATION)
-        _cquote_embed_of("${location}" location)
         _cquote_check_program("${location}" "${work}" problem)
         if(problem)
           set(reason "the cquote package's ${location} ${problem}")
         else()
           set(converter "${location}")
+          set_property(GLOBAL PROPERTY _cquote_passed_over "")
+          if(cquote_DIR)
+            set(reason "the cquote package's, from ${cquote_DIR}")
+          else()
+            set(reason "the ${package} target's")
+          endif()
         endif()
       endif()
     endif()
@@ -318,10 +508,7 @@ function(_cquote_converter_named call work out_converter out_probe out_stamp)
   set(named "${CQUOTE_EXECUTABLE}")
   if(NOT named MATCHES "[/\\]")
     # A name, looked up as a program of this machine.
-    unset(_CQUOTE_PROGRAM CACHE)
-    find_program(_CQUOTE_PROGRAM NAMES "${named}" NAMES_PER_DIR NO_CMAKE_FIND_ROOT_PATH)
-    set(named "${_CQUOTE_PROGRAM}")
-    unset(_CQUOTE_PROGRAM CACHE)
+    _cquote_find_host_program("${named}" named)
     if(NOT named)
       message(FATAL_ERROR "${call}: CQUOTE_EXECUTABLE=${CQUOTE_EXECUTABLE}: no program of "
         "that name in the folders find_program searches (the bin folders of "
@@ -368,22 +555,40 @@ function(_cquote_add_probe converter work out_probe out_stamp)
   set("${out_stamp}" "${stamp}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_converter to the cquote-embed on the build machine's PATH, which
-# must pass the checks; reason says why no earlier choice converts.
+# Sets out_program to the program of this machine called name, found as
+# find_program finds a host program: in the bin folders of
+# CMAKE_PREFIX_PATH, in CMAKE_PROGRAM_PATH (each the variable, then the
+# environment's), then on PATH, whatever a toolchain file says of the
+# target's root; or to "".
+function(_cquote_find_host_program name out_program)
+  unset(_CQUOTE_PROGRAM CACHE)
+  find_program(_CQUOTE_PROGRAM NAMES "${name}" NAMES_PER_DIR
+    NO_CMAKE_SYSTEM_PATH NO_CMAKE_FIND_ROOT_PATH)
+  set(program "${_CQUOTE_PROGRAM}")
+  unset(_CQUOTE_PROGRAM CACHE)
+  set("${out_program}" "${program}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_converter to the cquote-embed of the build machine that
+# find_program finds (_cquote_find_host_program), which must pass the
+# checks; reason says why no earlier choice converts.
 function(_cquote_converter_on_path call work reason out_converter)
-  unset(_CQUOTE_PROGRAM CACHE)
-  find_program(_CQUOTE_PROGRAM cquote-embed PATHS ENV PATH NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-  set(converter "${_CQUOTE_PROGRAM}")
-  unset(_CQUOTE_PROGRAM CACHE)
+  get_property(passed_over GLOBAL PROPERTY _cquote_passed_over)
+  if(passed_over)
+    cmake_path(GET passed_over PARENT_PATH passed_over)
+    list(APPEND CMAKE_IGNORE_PATH "${passed_over}")
+  endif()
+  _cquote_find_host_program(cquote-embed converter)
   if(NOT converter)
     message(FATAL_ERROR "${call}: the conversion needs a cquote-embed for this machine, and "
       "${reason}. Set CQUOTE_EXECUTABLE to a cquote built for this machine, with its "
-      "cquote-embed beside it (none was found on PATH).")
+      "cquote-embed beside it (none was found in the bin folders of CMAKE_PREFIX_PATH, in "
+      "CMAKE_PROGRAM_PATH or on PATH).")
   endif()
   _cquote_check_program("${converter}" "${work}" problem)
   if(problem)
     message(FATAL_ERROR "${call}: the conversion needs a cquote-embed for this machine, and "
-      "${reason}; the cquote-embed on PATH, ${converter}, ${problem}. Set CQUOTE_EXECUTABLE "
+      "${reason}; the cquote-embed found, ${converter}, ${problem}. Set CQUOTE_EXECUTABLE "
       "to a cquote built for this machine, with its cquote-embed beside it.")
   endif()
   set("${out_converter}" "${converter}" PARENT_SCOPE)
@@ -392,11 +597,7 @@ endfunction()
 # Run at the end of the top folder: the ExternalProject whose folders hold
 # the program is built before the probe target that checks it.
 function(_cquote_order_probe probe program)
-  get_property(folders GLOBAL PROPERTY _cquote_folders)
-  if(NOT folders)
-    _cquote_folders("${CMAKE_SOURCE_DIR}" folders)
-    set_property(GLOBAL PROPERTY _cquote_folders "${folders}")
-  endif()
+  _cquote_all_folders(folders)
   foreach(folder IN LISTS folders)
     get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)

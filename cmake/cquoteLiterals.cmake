@@ -15,21 +15,22 @@
 # A file is a path relative to the current source folder, an absolute path,
 # or a file generated in the build: the OUTPUT of a custom command of any
 # folder (which then runs first), or a file(GENERATE) output, given by its
-# absolute path. A relative file that a custom command of the current folder,
-# declared before the call, generates in the current binary folder is that
-# generated file, even when a file of the same name lies in the source
-# folder. A file that is neither on disk nor generated is a configure error,
+# absolute path. A relative file that a custom command of the current folder
+# generates in the current binary folder, declared before the call or after
+# it, is that generated file, even when a file of the same name lies in the
+# source folder. A file that is neither on disk nor generated is a configure error,
 # as is a folder given as a file, an empty name, and a name that no build
 # rule can carry on this machine (a generated file whose name holds one of
 # the characters below, or such a name where no symbolic link can be made).
 #
 # DEPENDS names the targets that build generated files of other folders; it
 # is read at the end of the configure step, so it may name a target of a
-# folder read later. With Ninja, a file's rule is seen from every folder;
-# the other generators run a custom command of another folder only for a
-# target of that folder, which must be built first: the function finds the
+# folder read later. A custom command of another folder is a rule of the
+# build only for the targets of its folder that use it, with every
+# generator, and such a target must be built first: the function finds the
 # target of that folder that lists the file among its SOURCES; a custom
-# target that builds it through its own DEPENDS must be named here.
+# target that builds it through its own DEPENDS must be named here, and
+# with neither, configuring stops.
 #
 # OUTPUT_VARIABLE <var> sets <var> to the include files of this call
 # (absolute paths) and <var>_DIR to the folder they lie in at their include
@@ -82,14 +83,15 @@
 #   3. CQUOTE_EXECUTABLE, when it is set (in a cross build, in place of a
 #      package too): a path or a program name, never a target, of a
 #      cquote-embed or of a cquote with its cquote-embed beside it. A name is
-#      looked up as find_program does: in the CMAKE_PREFIX_PATH and
-#      CMAKE_PROGRAM_PATH folders first, then on PATH. It must pass the
+#      looked up as find_program looks up a program of the build machine: in
+#      the bin folders of CMAKE_PREFIX_PATH and in CMAKE_PROGRAM_PATH first,
+#      then on PATH. It must pass the
 #      checks, or configuring stops; a path in this build folder that does
 #      not exist yet (a program an ExternalProject of this build makes) is
 #      checked at build time, before the first conversion, and the
 #      ExternalProject whose folders hold it is built first;
-#   4. a cquote-embed on the build machine's PATH, which must pass the
-#      checks;
+#   4. a cquote-embed found in the same folders, which must pass the
+#      checks (a package's that failed them is passed over);
 #   5. else configuring stops.
 # The checks: the program runs here, answers --help as cquote-embed does,
 # and converts a probe of a few bytes (CR LF, a lone CR, a 0x1A byte) to
@@ -171,14 +173,16 @@ endfunction()
 
 # When every folder has been read: the call's DEPENDS are targets, and each
 # file of the call that was neither on disk nor generated in its own folder
-# is looked for among the custom commands of every folder. Where the
-# generator needs it, the target that builds the file becomes a dependency
-# of the one that converts it.
+# is looked for among the custom commands of every folder. The target of
+# that folder that builds the file becomes a dependency of the one that
+# converts it: a custom command is a rule of the build only for the targets
+# of its folder that use it, with every generator.
 function(_cquote_check_call call_number)
-  foreach(property IN ITEMS files paths target converting caller depends)
+  foreach(property IN ITEMS files paths target converting caller depends site)
     get_property("${property}" GLOBAL PROPERTY "_cquote_call_${call_number}_${property}")
   endforeach()
-  set(call "cquote_add_literals(${target} ...)")
+  _cquote_call_place("${site}" place)
+  set(call "${place}: cquote_add_literals(${target} ...)")
   foreach(dependency IN LISTS depends)
     if(NOT TARGET "${dependency}")
       message(FATAL_ERROR "${call}: DEPENDS ${dependency}: no such target")
@@ -187,23 +191,8 @@ function(_cquote_check_call call_number)
   if(depends)
     add_dependencies("${converting}" ${depends})
   endif()
-  if("${files}" STREQUAL "")
-    return()
-  endif()
-  get_property(folders GLOBAL PROPERTY _cquote_folders)
-  if(NOT folders)
-    _cquote_folders("${CMAKE_SOURCE_DIR}" folders)
-    set_property(GLOBAL PROPERTY _cquote_folders "${folders}")
-  endif()
   foreach(file path IN ZIP_LISTS files paths)
-    set(generator_folder "")
-    foreach(folder IN LISTS folders)
-      get_property(generated SOURCE "${path}" DIRECTORY "${folder}" PROPERTY GENERATED)
-      if(generated)
-        set(generator_folder "${folder}")
-        break()
-      endif()
-    endforeach()
+    _cquote_generating_folder("${path}" generator_folder)
     if(NOT generator_folder)
       cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
       if(EXISTS "${path}" OR (in_build AND IS_ABSOLUTE "${file}"))
@@ -211,39 +200,19 @@ function(_cquote_check_call call_number)
         # such as a file(GENERATE) output, which is written before the build.
         continue()
       endif()
+      _cquote_literals_keyword_hint("${file}" hint)
       message(FATAL_ERROR "${call}: ${file}: no such file in ${caller}, and no custom command "
-        "generates it. A file(GENERATE) output is given by its absolute path, "
-        "such as \${CMAKE_CURRENT_BINARY_DIR}/${file}.")
+        "of any folder generates it${hint}")
     endif()
-    if(generator_folder STREQUAL caller OR CMAKE_GENERATOR MATCHES "Ninja" OR depends)
+    if(generator_folder STREQUAL caller OR depends)
       continue()
     endif()
-    # The targets of the generating folder that list the file as a source.
-    get_property(builders DIRECTORY "${generator_folder}" PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(generator_binary DIRECTORY "${generator_folder}" PROPERTY BINARY_DIR)
-    set(found "")
-    foreach(builder IN LISTS builders)
-      get_target_property(sources "${builder}" SOURCES)
-      foreach(source IN LISTS sources)
-        if(IS_ABSOLUTE "${source}")
-          set(places "${source}")
-        else()
-          set(places "${generator_binary}/${source}" "${generator_folder}/${source}")
-        endif()
-        foreach(place IN LISTS places)
-          cmake_path(NORMAL_PATH place)
-          if(place STREQUAL path)
-            list(APPEND found "${builder}")
-            break()
-          endif()
-        endforeach()
-      endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES found)
+    _cquote_builders("${generator_folder}" "${path}" found)
     if(NOT found)
       message(FATAL_ERROR "${call}: ${file} is generated by a custom command of "
-        "${generator_folder}, and no target of that folder lists it among its sources. With "
-        "${CMAKE_GENERATOR}, the target that builds it must be built first: name it with "
+        "${generator_folder}, and no target of that folder lists it among its sources, so that "
+        "the build has no rule for it: list it in a target of that folder "
+        "(add_custom_target(<name> DEPENDS ...)) and name that target with "
         "cquote_add_literals(${target} ... DEPENDS <that target>).")
     endif()
     add_dependencies("${converting}" ${found})
@@ -284,7 +253,8 @@ endfunction()
 # what is not a target, an IMPORTED one, and one that compiles nothing.
 function(_cquote_literals_check_target target out_target out_type out_call)
   if(NOT TARGET "${target}")
-    message(FATAL_ERROR "cquote_add_literals: ${target} is not a target")
+    message(FATAL_ERROR "cquote_add_literals: ${target} is not a target: define it "
+      "(add_executable, add_library) before the call")
   endif()
   get_target_property(aliased "${target}" ALIASED_TARGET)
   if(aliased)
@@ -364,19 +334,21 @@ endfunction()
 # first_file on, writing into folder with converter (whose build-time
 # stand-in is converter_file), and records each output among the target's
 # (one for each of configs when given). Sets out_generated to the include
-# files of the call, and out_pending_files and out_pending_paths to the
-# files (as given, and their paths) that only the end of the configure
-# step can find.
+# files of the call, out_pending_files and out_pending_paths to the files
+# (as given, and their paths) that only the end of the configure step can
+# find, and out_late to the numbers of the files whose rules wait for the
+# end of the folder (_cquote_literals_late_rules): a relative file that no
+# custom command of the folder generates yet may be generated by one that
+# the folder declares later, which then takes the place of the source
+# folder's file, as it would among a target's sources.
 function(_cquote_literals_rules call target first_file folder configs converter converter_file
-         out_generated out_pending_files out_pending_paths)
-  # Inputs whose paths a rule cannot carry are read through symbolic links
-  # of plain names.
-  set(links "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/cquote_inputs/${target}")
+         out_generated out_pending_files out_pending_paths out_late)
   # The include files of the call gather in a property, which grows in place
   # where a list variable is copied at each append.
   set_property(GLOBAL PROPERTY _cquote_generated "")
   set(pending_files "")
   set(pending_paths "")
+  set(late "")
   set(skip_scope "${first_file}")
   foreach(file IN LISTS arg_UNPARSED_ARGUMENTS)
     if(skip_scope)
@@ -386,50 +358,7 @@ function(_cquote_literals_rules call target first_file folder configs converter 
     _cquote_find_file("${call}" "${file}" path pending)
     _cquote_include_name("${path}" name)
     _cquote_plain_name("${name}" name odd)
-    _cquote_plain_name("${path}" plain_path odd_path)
     set(output "${folder}/${name}.inc")
-    _cquote_claim_name("${call}" "literals ${target}" "${name}.inc" "${path}"
-      "embed them in different targets, or call cquote_add_literals from a folder where their paths differ"
-      new)
-    if(NOT new)
-      set_property(GLOBAL APPEND PROPERTY _cquote_generated "${output}")
-      continue()
-    endif()
-    # The Makefiles would echo a comment with a process of its own.
-    set(comment "")
-    if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
-      set(comment "Converting ${name} to C string literals for ${target}")
-    endif()
-    set(input "${path}")
-    if(odd_path)
-      get_source_file_property(made "${path}" GENERATED)
-      if(made OR NOT EXISTS "${path}")
-        message(FATAL_ERROR "${call}: ${file}: a build rule cannot carry the name of a "
-          "generated file that holds a control character, or one of \" # $ % : ; < > \\ ` | "
-          "=, or a space at the end of a name; rename the file")
-      endif()
-      set(input "${links}/${name}")
-      cmake_path(GET input PARENT_PATH link_folder)
-      file(MAKE_DIRECTORY "${link_folder}")
-      file(CREATE_LINK "${path}" "${input}" RESULT failure SYMBOLIC)
-      if(failure)
-        message(FATAL_ERROR "${call}: ${file}: ${CMAKE_GENERATOR} cannot carry this name in a "
-          "build rule, and no symbolic link to it could be made (${failure}); rename the file")
-      endif()
-    elseif(pending)
-      list(APPEND pending_files "${file}")
-      list(APPEND pending_paths "${path}")
-    endif()
-    # One process: cquote-embed makes the folder and writes the file
-    # atomically. The top binary folder is the working folder, as every path
-    # is absolute: the Makefiles then need no cd, and so no shell.
-    add_custom_command(
-      OUTPUT "${output}"
-      COMMAND "${converter}" "${input}" "${output}"
-      DEPENDS "${input}" "${converter_file}"
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      COMMENT "${comment}"
-      VERBATIM)
     set_property(GLOBAL APPEND PROPERTY _cquote_generated "${output}")
     if(configs)
       foreach(config IN LISTS configs)
@@ -439,11 +368,131 @@ function(_cquote_literals_rules call target first_file folder configs converter 
     else()
       set_property(GLOBAL APPEND PROPERTY "_cquote_outputs_${target}" "${output}")
     endif()
+    get_source_file_property(generated "${path}" GENERATED)
+    if(NOT IS_ABSOLUTE "${file}" AND NOT generated)
+      _cquote_next_number(_cquote_late_count number)
+      foreach(property IN ITEMS file name output)
+        set_property(GLOBAL PROPERTY "_cquote_late_${number}_${property}" "${${property}}")
+      endforeach()
+      list(APPEND late "${number}")
+      continue()
+    endif()
+    _cquote_literals_rule("${call}" "${target}" "${file}" "${path}" "${name}" "${output}"
+      "${converter}" "${converter_file}" pending)
+    if(pending)
+      list(APPEND pending_files "${file}")
+      list(APPEND pending_paths "${path}")
+    endif()
   endforeach()
   get_property(generated GLOBAL PROPERTY _cquote_generated)
   set("${out_generated}" "${generated}" PARENT_SCOPE)
   set("${out_pending_files}" "${pending_files}" PARENT_SCOPE)
   set("${out_pending_paths}" "${pending_paths}" PARENT_SCOPE)
+  set("${out_late}" "${late}" PARENT_SCOPE)
+endfunction()
+
+# Adds the rule that converts file (at path, of the include name name) into
+# output, unless another file of the call or an earlier one has made it;
+# the variable out_pending is cleared then, and for a file read through a
+# link. Stops configuring for a second file of one include name.
+function(_cquote_literals_rule call target file path name output converter converter_file
+         out_pending)
+  _cquote_claim_name("${call}" "literals ${target}" "${name}.inc" "${path}"
+    "embed them in different targets, or call cquote_add_literals from a folder where their paths differ"
+    new)
+  if(NOT new)
+    set("${out_pending}" FALSE PARENT_SCOPE)
+    return()
+  endif()
+  # The Makefiles would echo a comment with a process of its own.
+  set(comment "")
+  if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
+    set(comment "Converting ${name} to C string literals for ${target}")
+  endif()
+  set(input "${path}")
+  _cquote_plain_name("${path}" plain_path odd_path)
+  if(odd_path)
+    get_source_file_property(made "${path}" GENERATED)
+    if(made OR NOT EXISTS "${path}")
+      message(FATAL_ERROR "${call}: ${file}: a build rule cannot carry the name of a "
+        "generated file that holds a control character, or one of \" # $ % : ; < > \\ ` | "
+        "=, or a space at the end of a name; rename the file")
+    endif()
+    # Inputs whose paths a rule cannot carry are read through symbolic links
+    # of plain names.
+    set(input "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/cquote_inputs/${target}/${name}")
+    cmake_path(GET input PARENT_PATH link_folder)
+    file(MAKE_DIRECTORY "${link_folder}")
+    file(CREATE_LINK "${path}" "${input}" RESULT failure SYMBOLIC)
+    if(failure)
+      message(FATAL_ERROR "${call}: ${file}: ${CMAKE_GENERATOR} cannot carry this name in a "
+        "build rule, and no symbolic link to it could be made (${failure}); rename the file")
+    endif()
+    set("${out_pending}" FALSE PARENT_SCOPE)
+  endif()
+  # One process: cquote-embed makes the folder and writes the file
+  # atomically. The top binary folder is the working folder, as every path
+  # is absolute: the Makefiles then need no cd, and so no shell.
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${converter}" "${input}" "${output}"
+    DEPENDS "${input}" "${converter_file}"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    COMMENT "${comment}"
+    VERBATIM)
+endfunction()
+
+# Run at the end of the folder of the call whose checks are call_number:
+# adds the rules of the files numbered in ARGN (_cquote_literals_rules),
+# each found again now that the folder has declared every custom command,
+# and gives the end of the configure step those it cannot find yet. A file
+# that a later custom command generates where its include name would differ
+# from the one the call gave out stops configuring.
+function(_cquote_literals_late_rules call_number)
+  foreach(property IN ITEMS target site converter converter_file)
+    get_property("${property}" GLOBAL PROPERTY "_cquote_call_${call_number}_${property}")
+  endforeach()
+  set(call "cquote_add_literals(${target} ...)")
+  _cquote_call_place("${site}" place)
+  foreach(number IN LISTS ARGN)
+    foreach(property IN ITEMS file name output)
+      get_property("${property}" GLOBAL PROPERTY "_cquote_late_${number}_${property}")
+    endforeach()
+    _cquote_find_file("${place}: ${call}" "${file}" path pending)
+    _cquote_include_name("${path}" found_name)
+    _cquote_plain_name("${found_name}" found_name odd)
+    if(NOT found_name STREQUAL name)
+      message(FATAL_ERROR "${place}: ${call}: ${file} is ${path}, generated by a custom command "
+        "declared after the call, whose include name is ${found_name}.inc where the call gave "
+        "${name}.inc; declare the custom command before the call")
+    endif()
+    _cquote_literals_rule("${place}: ${call}" "${target}" "${file}" "${path}" "${name}"
+      "${output}" "${converter}" "${converter_file}" pending)
+    if(pending)
+      set_property(GLOBAL APPEND PROPERTY "_cquote_call_${call_number}_files" "${file}")
+      set_property(GLOBAL APPEND PROPERTY "_cquote_call_${call_number}_paths" "${path}")
+    endif()
+  endforeach()
+endfunction()
+
+# Sets out_hint to what to say of a file that does not exist whose name is
+# spelled like a keyword of cquote_add_literals, or to "".
+function(_cquote_literals_keyword_hint file out_hint)
+  string(TOUPPER "${file}" upper)
+  if(file MATCHES "^(PRIVATE|PUBLIC|INTERFACE)$")
+    set(hint "; the scope, ${file}, comes right after the target, before the files")
+  elseif(upper MATCHES "^(PRIVATE|PUBLIC|INTERFACE|DEPENDS|OUTPUT_VARIABLE)$")
+    set(hint "; the keyword ${upper} is written in upper case")
+  elseif(file MATCHES "^[A-Z][A-Z0-9]*(_[A-Z0-9]+)*$")
+    string(CONCAT hint "; ${file} is no keyword of cquote_add_literals, whose keywords are "
+      "PRIVATE, PUBLIC or INTERFACE (right after the target), DEPENDS and OUTPUT_VARIABLE")
+  elseif(NOT IS_ABSOLUTE "${file}")
+    string(CONCAT hint ". A file(GENERATE) output is given by its absolute path, such as "
+      "\${CMAKE_CURRENT_BINARY_DIR}/${file}")
+  else()
+    set(hint "")
+  endif()
+  set("${out_hint}" "${hint}." PARENT_SCOPE)
 endfunction()
 
 # Records the target's include folders (one for each of configs when
@@ -483,12 +532,7 @@ function(_cquote_literals_attach target type scope folder generated probe out_co
   get_target_property(target_folder "${target}" BINARY_DIR)
   if(type STREQUAL "INTERFACE_LIBRARY" OR NOT target_folder STREQUAL CMAKE_CURRENT_BINARY_DIR)
     # Numbered, as the calls of several folders may serve one target.
-    get_property(number GLOBAL PROPERTY _cquote_literals_count)
-    if(NOT number)
-      set(number 0)
-    endif()
-    math(EXPR number "${number} + 1")
-    set_property(GLOBAL PROPERTY _cquote_literals_count "${number}")
+    _cquote_next_number(_cquote_literals_count number)
     set(converting "cquote_literals_${number}_${target}")
     add_custom_target("${converting}" DEPENDS ${generated})
     add_dependencies("${target}" "${converting}")
@@ -502,27 +546,32 @@ function(_cquote_literals_attach target type scope folder generated probe out_co
   set("${out_converting}" "${converting}" PARENT_SCOPE)
 endfunction()
 
-# Defers to the end of the configure step the checks of arg_DEPENDS and of
-# the pending files (_cquote_check_call), when the call has either.
-function(_cquote_literals_defer_checks target converting pending_files pending_paths)
-  if(NOT pending_files AND NOT arg_DEPENDS)
+# Defers to the end of the folder the rules of the files numbered in late,
+# and to the end of the configure step the checks of arg_DEPENDS and of the
+# pending files (_cquote_check_call), when the call has any of them. site
+# is the place of the call (_cquote_call_site).
+function(_cquote_literals_defer_checks target converting site converter converter_file
+         pending_files pending_paths late)
+  if(NOT pending_files AND NOT arg_DEPENDS AND NOT late)
     return()
   endif()
-  get_property(call_number GLOBAL PROPERTY _cquote_call_count)
-  if(NOT call_number)
-    set(call_number 0)
-  endif()
-  math(EXPR call_number "${call_number} + 1")
-  set_property(GLOBAL PROPERTY _cquote_call_count "${call_number}")
+  _cquote_next_number(_cquote_call_count call_number)
   set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
   set(depends "${arg_DEPENDS}")
   set(files "${pending_files}")
   set(paths "${pending_paths}")
-  foreach(property IN ITEMS files paths target converting caller depends)
+  foreach(property IN ITEMS files paths target converting caller depends site converter
+                            converter_file)
     set_property(GLOBAL PROPERTY "_cquote_call_${call_number}_${property}" "${${property}}")
   endforeach()
-  # The arguments of a deferred call are read when it runs: the number is
-  # written into the call.
+  # The arguments of a deferred call are read when it runs: the numbers are
+  # written into the call. The rules of this folder come first, when the
+  # folder is the top one.
+  if(late)
+    string(REPLACE ";" " " late "${late}")
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL _cquote_literals_late_rules ${call_number} ${late})")
+  endif()
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
     CALL _cquote_check_call ${call_number})")
 endfunction()
@@ -530,17 +579,19 @@ endfunction()
 # ---------------------------------------------------------------------------
 
 function(cquote_add_literals target)
+  _cquote_call_site(cquote_add_literals "${target}" site)
   _cquote_literals_check_target("${target}" target type call)
   _cquote_parse_arguments("${call}" 1 "" OUTPUT_VARIABLE DEPENDS)
   _cquote_literals_scope("${target}" "${type}" scope first_file)
   _cquote_converter("${call}" converter probe converter_file)
   _cquote_literals_folder("${target}" "${converter}" folder configs)
   _cquote_literals_rules("${call}" "${target}" "${first_file}" "${folder}" "${configs}"
-    "${converter}" "${converter_file}" generated pending_files pending_paths)
+    "${converter}" "${converter_file}" generated pending_files pending_paths late)
   _cquote_literals_track_folders("${target}" "${folder}" "${configs}")
   _cquote_literals_attach("${target}" "${type}" "${scope}" "${folder}" "${generated}" "${probe}"
     converting)
-  _cquote_literals_defer_checks("${target}" "${converting}" "${pending_files}" "${pending_paths}")
+  _cquote_literals_defer_checks("${target}" "${converting}" "${site}" "${converter}"
+    "${converter_file}" "${pending_files}" "${pending_paths}" "${late}")
   if(DEFINED arg_OUTPUT_VARIABLE)
     set("${arg_OUTPUT_VARIABLE}" "${generated}" PARENT_SCOPE)
     set("${arg_OUTPUT_VARIABLE}_DIR" "${folder}" PARENT_SCOPE)

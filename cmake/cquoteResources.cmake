@@ -1,4 +1,4 @@
-# cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>]
+# cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>] [BASE <folder>]
 #                      [FILES <file>...] [DIRECTORIES <folder>...]
 #                      [EXCLUDE <glob>...] [DEPENDS <target>...])
 #
@@ -23,8 +23,9 @@
 #
 # A file under FILES is a path relative to the current source folder, an
 # absolute path, or a file generated in the build (a relative file that a
-# custom command of the current folder generates is the generated one, even
-# where the source folder has a file of that name). A folder under
+# custom command of the current folder generates, declared before the call
+# or after it, is the generated one, even where the source folder has a file
+# of that name: the files are found at the end of the folder). A folder under
 # DIRECTORIES gives every file under it, in all its subfolders, but names
 # that begin with "." (.gitkeep, .DS_Store); symbolic links to folders are
 # followed. The folders are read by cquote-embed when the library is built,
@@ -38,18 +39,25 @@
 # name that ends in a parenthesis) and, with the Makefile generators, "%",
 # ":" and "\" too; under FILES also a "[" or "]" without its pair and
 # "$(". Such a file added to a folder after the configure step stops the
-# build, named by cquote-embed.
+# build, named by cquote-embed or, for "%", ":" and "\" with the Makefile
+# generators, by the check that follows it; the build goes on once the file
+# is renamed or removed.
 #
 # A resource's path is the file's path relative to the current binary folder
 # when it lies there, else relative to the current source folder when it
 # lies there, else its file name alone, with "<prefix>/" in front when
-# PREFIX is given; "/" separates the folders on every platform. EXCLUDE
-# leaves out the resources whose path matches one of the globs: "*" and "?"
-# match within a folder name, "**" across folders ("**/*.map", "www/drafts/**").
+# PREFIX is given. BASE <folder> (relative to the current source folder)
+# takes the source folder's place for the files in it, so that a folder
+# outside both keeps its structure; "/" separates the folders on every
+# platform. EXCLUDE leaves out the resources whose path matches one of the
+# globs: "*" and "?" match within a folder name, "**" across folders
+# ("**/*.map", "www/drafts/**").
 # Two files of one path stop the build, naming both.
 #
 # DEPENDS names targets that must be built first: those that generate files
-# of other folders under FILES.
+# of other folders under FILES. Without it, such a file needs a target of
+# its folder that lists it among its sources, which is then built first;
+# with neither, configuring stops.
 #
 # The library is made by one run of cquote-embed for the whole library, which
 # writes <name>.h and one data unit into
@@ -77,6 +85,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/cquoteCommon.cmake")
 # cmake_minimum_required: the function records them where it is defined.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.25)
+# Ninja reads the depfile of a resource library as this module writes it
+# (_cquote_resources_depfile_for_ninja), not as CMake would rewrite it.
+cmake_policy(SET CMP0116 OLD)
 
 # A "[" or a "]" in a list element without its pair keeps CMake from
 # splitting the list at the ";" that follows: the lists of names hold
@@ -141,12 +152,14 @@ macro(_cquote_resources_flush variable)
   set(${variable}_count 0)
 endmacro()
 
-# Sets out_path to the path of file (_cquote_find_file's rule) and out_built
+# Sets out_path to the path of file (_cquote_find_file's rule), out_built
 # to whether the build may make it: a generated file, or one in the build
-# folder (made by another folder's custom command or by file(GENERATE)).
-# A file that is neither, and not on disk, stops configuring.
-function(_cquote_resources_file call file out_path out_built)
-  _cquote_find_file("${call}" "${file}" path pending)
+# folder (made by another folder's custom command or by file(GENERATE)),
+# and out_pending to whether only the end of the configure step can tell
+# which: a file of the build that is neither on disk nor generated in this
+# folder. A file that is none of these stops configuring.
+function(_cquote_resources_file call file out_path out_built out_pending)
+  _cquote_find_file("${call}" "${file}" path pending "name it under DIRECTORIES")
   cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
   get_source_file_property(generated "${path}" GENERATED)
   if(NOT in_build AND NOT generated)
@@ -163,8 +176,13 @@ function(_cquote_resources_file call file out_path out_built)
   if(in_build OR generated)
     set(built TRUE)
   endif()
+  set(pending FALSE)
+  if(NOT generated AND NOT EXISTS "${path}")
+    set(pending TRUE)
+  endif()
   set("${out_path}" "${path}" PARENT_SCOPE)
   set("${out_built}" "${built}" PARENT_SCOPE)
+  set("${out_pending}" "${pending}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_problem to what keeps the path name from being named in the
@@ -239,11 +257,109 @@ function(_cquote_resources_check_names call folder)
   endforeach()
 endfunction()
 
-# Run at the end of the top folder: the targets named under DEPENDS exist.
-function(_cquote_resources_check_depends call)
-  foreach(dependency IN LISTS ARGN)
+# Run at the end of the top folder for the library name: the targets named
+# under DEPENDS exist, and each file of FILES that the build makes outside
+# the call's folder is made by a custom command that has a rule: that of a
+# target of its folder that lists it among its sources, which is then built
+# first, unless DEPENDS names the targets to build first. A file(GENERATE)
+# output, written before the build, needs neither.
+function(_cquote_resources_check_late name)
+  foreach(property IN ITEMS site depends pending caller)
+    get_property("${property}" GLOBAL PROPERTY "_cquote_resources_${name}_${property}")
+  endforeach()
+  _cquote_call_place("${site}" place)
+  set(call "${place}: cquote_add_resources(${name} ...)")
+  foreach(dependency IN LISTS depends)
     if(NOT TARGET "${dependency}")
       message(FATAL_ERROR "${call}: DEPENDS ${dependency}: no such target")
+    endif()
+  endforeach()
+  foreach(path IN LISTS pending)
+    _cquote_generating_folder("${path}" generator_folder)
+    if(NOT generator_folder OR generator_folder STREQUAL caller OR depends)
+      continue()
+    endif()
+    _cquote_builders("${generator_folder}" "${path}" found)
+    if(NOT found)
+      message(FATAL_ERROR "${call}: FILES ${path} is generated by a custom command of "
+        "${generator_folder}, and no target of that folder lists it among its sources, so that "
+        "the build has no rule for it: list it in a target of that folder "
+        "(add_custom_target(<name> DEPENDS ...)) and name that target with "
+        "cquote_add_resources(${name} ... DEPENDS <that target>).")
+    endif()
+    add_dependencies("${name}" ${found})
+  endforeach()
+endfunction()
+
+# Run by the rule after cquote-embed with the Ninja generators, as
+# "cmake -D_CQUOTE_DEPFILE=... -D_CQUOTE_NINJA_DEPFILE=... -P
+# cquoteResources.cmake": writes into _CQUOTE_NINJA_DEPFILE the first rule
+# of the depfile, the header's, which Ninja reads as cquote-embed escapes
+# it, once it has changed. The depfile's empty rules, one a file, are for
+# Make, which would stop at a file removed without them; Ninja needs none,
+# and reads the "\%" that Make needs in a target as two characters, so
+# that a file of a "%" would be an output of the rule it never declared.
+# CMake's own rewrite for Ninja (policy CMP0116) is not used: it writes
+# "#", "$", ":" and "\" as they are, where Ninja reads them as syntax.
+function(_cquote_resources_depfile_for_ninja)
+  file(READ "${_CQUOTE_DEPFILE}" text)
+  string(FIND "${text}" "\n\n" end)
+  if(end GREATER -1)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${text}" 0 ${end} text)
+  endif()
+  set(known "")
+  if(EXISTS "${_CQUOTE_NINJA_DEPFILE}")
+    file(READ "${_CQUOTE_NINJA_DEPFILE}" known)
+  endif()
+  if(NOT known STREQUAL text)
+    file(WRITE "${_CQUOTE_NINJA_DEPFILE}.tmp" "${text}")
+    file(RENAME "${_CQUOTE_NINJA_DEPFILE}.tmp" "${_CQUOTE_NINJA_DEPFILE}")
+  endif()
+endfunction()
+
+# Run by the rule after cquote-embed with the Makefile generators, as
+# "cmake -D_CQUOTE_...=... -P cquoteResources.cmake": those generators copy
+# the depfile's names into a makefile of their own as they are, where a "%"
+# makes a pattern, a ":" a second target and a "\\" a "/", so that a file of
+# such a name, added to a folder after the configure step, would break every
+# later build, even once it is gone. Such a name stops the build here,
+# naming the file, before the generator reads the depfile; the depfile and
+# the outputs are removed, so that the next build runs the rule again and
+# recovers once the file is renamed or removed. The check also removes
+# _CQUOTE_FORGET: the Makefile generators of CMake 3.25 add a depfile's names
+# to those they hold from earlier runs, so that a removed file would run the
+# rule at every build, and the removal makes them read the depfile afresh.
+function(_cquote_resources_check_depfile)
+  file(REMOVE "${_CQUOTE_FORGET}")
+  file(READ "${_CQUOTE_DEPFILE}" text)
+  # "target: \", then a name a line, each but the last ending in " \".
+  string(FIND "${text}" "\n\n" end)
+  if(end GREATER -1)
+    string(SUBSTRING "${text}" 0 ${end} text)
+  endif()
+  string(REPLACE " \\\n  " "\n" text "${text}")
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" names "${text}")
+  list(REMOVE_AT names 0)
+  foreach(name IN LISTS names)
+    set(problem "")
+    if(name MATCHES "%")
+      set(problem "\"%\"")
+    elseif(name MATCHES "\\\\:")
+      set(problem "\":\"")
+    else()
+      string(REGEX REPLACE "\\\\[ #]" "" plain "${name}")
+      if(plain MATCHES "\\\\")
+        set(problem "a backslash")
+      endif()
+    endif()
+    if(problem)
+      string(REGEX REPLACE "\\\\([ #:])" "\\1" shown "${name}")
+      string(REPLACE "$$" "$" shown "${shown}")
+      file(REMOVE "${_CQUOTE_DEPFILE}" "${_CQUOTE_HEADER}" "${_CQUOTE_SOURCE}")
+      message(FATAL_ERROR "${_CQUOTE_CALL}: ${shown}: its name holds ${problem}, which cannot "
+        "be named in a dependency of a Makefile build; rename it, or build with Ninja")
     endif()
   endforeach()
 endfunction()
@@ -273,7 +389,7 @@ endfunction()
 # when it is a keyword.
 function(_cquote_resources_check_argument call argument keyword)
   set(after "${${keyword}}")
-  if(argument MATCHES "^(NAMESPACE|PREFIX|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
+  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
     set("${keyword}" "${argument}" PARENT_SCOPE)
   elseif(after STREQUAL "EXCLUDE" AND argument STREQUAL "")
     message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
@@ -303,12 +419,12 @@ macro(_cquote_resources_parse_arguments call argc)
   foreach(_cquote_index RANGE 1 ${_cquote_last})
     _cquote_resources_check_argument("${call}" "${ARGV${_cquote_index}}" _cquote_keyword)
   endforeach()
-  _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX"
+  _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX;BASE"
     "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 _cquote_unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${_cquote_unknown}\"; the arguments are "
-      "NAMESPACE, PREFIX, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
+      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
   endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
@@ -342,8 +458,8 @@ function(_cquote_resources_check_prefix call)
   endif()
   set(problem "")
   if(arg_PREFIX STREQUAL "" OR arg_PREFIX MATCHES "^/|/$|//|\\\\")
-    set(problem "is not a relative path of folder names separated by /, without one at "
-      "either end")
+    string(CONCAT problem "is not a relative path of folder names separated by /, without "
+      "one at either end")
   elseif(arg_PREFIX MATCHES "[;\n\r]")
     set(problem "holds a \";\" or a line end")
   elseif(arg_PREFIX MATCHES "(^|/)\\.\\.?(/|$)")
@@ -377,12 +493,13 @@ endfunction()
 # build rule can name. Sets out_inputs_code to them, as arguments of the
 # rule's command (_cquote_resources_argument), and out_built_code to those
 # that the build may make, which the rule depends on beside its depfile.
-function(_cquote_resources_files call out_inputs_code out_built_code)
+function(_cquote_resources_files call out_inputs_code out_built_code out_pending)
   foreach(code IN ITEMS inputs_code built_code)
     set(${code} "")
     set(${code}_chunk "")
     set(${code}_count 0)
   endforeach()
+  set(pending_paths "")
   foreach(value IN LISTS arg_FILES)
     # A value that holds a ";" is a list of files, unless it names a file.
     if(value MATCHES ";")
@@ -402,7 +519,11 @@ function(_cquote_resources_files call out_inputs_code out_built_code)
           "a variable of make's; rename the file, or name a folder that holds it under "
           "DIRECTORIES")
       endif()
-      _cquote_resources_file("${call}" "${file}" path built)
+      _cquote_refuse_generator_expression("${call}: FILES" "${file}")
+      _cquote_resources_file("${call}" "${file}" path built pending)
+      if(pending)
+        list(APPEND pending_paths "${path}")
+      endif()
       _cquote_resources_name_problem("${path}" problem)
       if(problem)
         message(FATAL_ERROR "${call}: FILES ${file}: its name holds ${problem}, which cannot be "
@@ -419,6 +540,7 @@ function(_cquote_resources_files call out_inputs_code out_built_code)
   _cquote_resources_flush(built_code)
   set("${out_inputs_code}" "${inputs_code}" PARENT_SCOPE)
   set("${out_built_code}" "${built_code}" PARENT_SCOPE)
+  set("${out_pending}" "${pending_paths}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_folders to the folders of arg_DIRECTORIES, absolute and encoded
@@ -428,10 +550,14 @@ endfunction()
 function(_cquote_resources_directories call out_folders)
   set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
+    _cquote_refuse_generator_expression("${call}: DIRECTORIES" "${folder}")
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
     string(REGEX REPLACE "(.)/$" "\\1" folder "${folder}")
-    if(folder MATCHES "[\n\r]" OR NOT IS_DIRECTORY "${folder}")
+    if(folder MATCHES "[\n\r]" OR NOT EXISTS "${folder}")
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder}: no such folder")
+    elseif(NOT IS_DIRECTORY "${folder}")
+      message(FATAL_ERROR "${call}: DIRECTORIES ${folder}: no such folder: it is a file, "
+        "which FILES takes")
     endif()
     # A folder that holds the build would read the library's own outputs.
     cmake_path(IS_PREFIX folder "${CMAKE_BINARY_DIR}" NORMALIZE holds_build)
@@ -480,7 +606,7 @@ endfunction()
 # Sets out_options to cquote-embed's options for the run, up to the "--"
 # that ends them, which write the library into folder (and the depfile,
 # when there is one); arg_PREFIX and arg_EXCLUDE among them.
-function(_cquote_resources_options name ns language folder depfile out_options)
+function(_cquote_resources_options name ns language folder depfile base out_options)
   set(options --resources "${name}" --namespace "${ns}")
   if(DEFINED arg_PREFIX)
     _cquote_resources_bracket("${arg_PREFIX}" encoded)
@@ -489,9 +615,14 @@ function(_cquote_resources_options name ns language folder depfile out_options)
   if(language STREQUAL "CXX")
     list(APPEND options --language c++)
   endif()
-  foreach(base IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    _cquote_resources_bracket("${base}" encoded)
-    list(APPEND options --base "${encoded}")
+  # A file is named relative to the first base that holds it. BASE comes
+  # after the binary folder, so that the files the build makes keep their
+  # names, and before the source folder, which it takes the place of.
+  foreach(folder_base IN ITEMS "${CMAKE_CURRENT_BINARY_DIR}" "${base}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT folder_base STREQUAL "")
+      _cquote_resources_bracket("${folder_base}" encoded)
+      list(APPEND options --base "${encoded}")
+    endif()
   endforeach()
   foreach(glob IN LISTS arg_EXCLUDE)
     _cquote_resources_bracket("${glob}" glob)
@@ -499,6 +630,12 @@ function(_cquote_resources_options name ns language folder depfile out_options)
   endforeach()
   if(depfile)
     list(APPEND options --depfile "${depfile}")
+  endif()
+  # Ninja names an output by its path relative to the top binary folder, the
+  # rule's working folder, and takes a depfile only when its target is the
+  # output so named: the header's folder is given that way.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_BINARY_DIR}")
   endif()
   list(APPEND options --output-dir "${folder}" --)
   set("${out_options}" "${options}" PARENT_SCOPE)
@@ -546,14 +683,29 @@ function(_cquote_resources_rule name header source command program_file probe bu
          depfile)
   set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
   string(APPEND code "${command}")
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
-    # The Makefile generators of CMake 3.25 add a depfile's names to those
-    # they hold from earlier runs, so that a removed file would run the
-    # rule at every build: the run makes them read the depfiles afresh.
+  # What the generator reads of cquote-embed's depfile, made by this module
+  # run as a script: for Ninja, the depfile's first rule
+  # (_cquote_resources_depfile_for_ninja); for Make, the depfile checked
+  # (_cquote_resources_check_depfile).
+  set(check "")
+  set(generator_depfile "${depfile}")
+  if(depfile AND CMAKE_GENERATOR MATCHES "Ninja")
+    string(REGEX REPLACE "\\.d$" ".ninja.d" generator_depfile "${depfile}")
+    set(check COMMAND "${CMAKE_COMMAND}" "-D_CQUOTE_DEPFILE=${depfile}"
+      "-D_CQUOTE_NINJA_DEPFILE=${generator_depfile}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles")
     set(forget "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/compiler_depend.internal")
-    _cquote_resources_bracket("${forget}" forget)
-    set(forget COMMAND "${CMAKE_COMMAND}" -E rm -f "${forget}")
-    _cquote_resources_code(forget code)
+    set(check COMMAND "${CMAKE_COMMAND}" "-D_CQUOTE_CALL=cquote_add_resources(${name} ...)"
+      "-D_CQUOTE_DEPFILE=${depfile}" "-D_CQUOTE_HEADER=${header}" "-D_CQUOTE_SOURCE=${source}"
+      "-D_CQUOTE_FORGET=${forget}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  endif()
+  if(check)
+    set(encoded "")
+    foreach(argument IN LISTS check)
+      _cquote_resources_bracket("${argument}" argument)
+      list(APPEND encoded "${argument}")
+    endforeach()
+    _cquote_resources_code(encoded code)
   endif()
   set(depends "${program_file}" ${probe} ${arg_DEPENDS})
   string(APPEND code " DEPENDS")
@@ -561,9 +713,10 @@ function(_cquote_resources_rule name header source command program_file probe bu
   string(APPEND code "${built_code}")
   set(depfile_option "")
   if(depfile)
-    set(depfile_option DEPFILE "${depfile}")
+    set(depfile_option DEPFILE "${generator_depfile}")
   endif()
   _cquote_resources_code(depfile_option code)
+  string(APPEND code " WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}]==]")
   string(APPEND code " COMMENT [==[Writing the resource library ${name}]==] VERBATIM)")
   cmake_language(EVAL CODE "${code}")
 endfunction()
@@ -573,7 +726,6 @@ endfunction()
 # installed, and the header as its PUBLIC_HEADER where one folder serves
 # every configuration. Plugins and shared libraries link it, and each
 # binary keeps its own: position-independent code, of hidden visibility.
-# The targets of arg_DEPENDS are checked at the end of the configure step.
 function(_cquote_resources_library call name folder header source per_config)
   add_library("${name}" STATIC)
   target_sources("${name}" PRIVATE "${source}" "${header}")
@@ -586,10 +738,6 @@ function(_cquote_resources_library call name folder header source per_config)
   target_include_directories("${name}" INTERFACE "$<INSTALL_INTERFACE:${include_destination}>")
   if(NOT per_config)
     set_target_properties("${name}" PROPERTIES PUBLIC_HEADER "${header}")
-  endif()
-  if(arg_DEPENDS)
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
-      CALL _cquote_resources_check_depends [==[${call}]==] ${arg_DEPENDS})")
   endif()
   set_target_properties("${name}" PROPERTIES
     POSITION_INDEPENDENT_CODE ON
@@ -622,27 +770,93 @@ endfunction()
 
 function(cquote_add_resources name)
   set(call "cquote_add_resources(${name} ...)")
+  _cquote_call_site(cquote_add_resources "${name}" site)
   _cquote_resources_check_name("${call}" "${name}")
   _cquote_resources_parse_arguments("${call}" "${ARGC}")
   _cquote_resources_namespace("${call}" "${name}" ns)
   _cquote_resources_check_prefix("${call}")
+  _cquote_resources_base("${call}" base)
   _cquote_resources_language("${call}" language extension)
   _cquote_converter("${call}" program probe program_file)
-  _cquote_resources_files("${call}" inputs_code built_code)
   _cquote_resources_directories("${call}" folders)
   _cquote_resources_outputs("${name}" "${program}" folder depfile per_config)
   set(header "${folder}/${name}.h")
   set(source "${folder}/${name}_data.${extension}")
-  _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" options)
+  _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" "${base}"
+    options)
+  _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}"
+    "${per_config}")
+  _cquote_resources_unit_options("${source}" "${language}")
+  # What the rule needs, for _cquote_resources_add_rule, which runs at the
+  # end of this folder when FILES are given.
+  set(files "${arg_FILES}")
+  set(depends "${arg_DEPENDS}")
+  set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(property IN ITEMS site files depends caller program options folders header source
+                            program_file probe depfile)
+    set_property(GLOBAL PROPERTY "_cquote_resources_${name}_${property}" "${${property}}")
+  endforeach()
+  if(arg_FILES)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _cquote_resources_add_rule [==[${name}]==])")
+  else()
+    _cquote_resources_add_rule("${name}")
+  endif()
+  if(arg_FILES OR arg_DEPENDS)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==]
+      CALL _cquote_resources_check_late [==[${name}]==])")
+  endif()
+endfunction()
+
+# Adds the rule of the library name, from what cquote_add_resources
+# recorded. With FILES, run at the end of the call's folder: a relative file
+# that a custom command of the folder generates is the generated one,
+# whether the command is declared before the call or after it, as among a
+# target's sources. Records the files that the end of the configure step
+# checks (_cquote_resources_check_late).
+function(_cquote_resources_add_rule name)
+  foreach(property IN ITEMS site files depends program options folders header source
+                            program_file probe depfile)
+    get_property("${property}" GLOBAL PROPERTY "_cquote_resources_${name}_${property}")
+  endforeach()
+  set(call "cquote_add_resources(${name} ...)")
+  if(files)
+    _cquote_call_place("${site}" place)
+    set(call "${place}: ${call}")
+  endif()
+  set(arg_FILES "${files}")
+  set(arg_DEPENDS "${depends}")
+  _cquote_resources_files("${call}" inputs_code built_code pending)
+  set_property(GLOBAL PROPERTY "_cquote_resources_${name}_pending" "${pending}")
   if(NOT depfile)
     _cquote_resources_glob("${folders}" "${inputs_code}" built_code)
   endif()
   _cquote_resources_command("${program}" "${options}" "${inputs_code}" "${folders}" command)
   _cquote_resources_rule("${name}" "${header}" "${source}" "${command}" "${program_file}"
     "${probe}" "${built_code}" "${depfile}")
-  _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}"
-    "${per_config}")
-  _cquote_resources_unit_options("${source}" "${language}")
 endfunction()
+
+# Sets out_base to the folder of arg_BASE, absolute (relative to the
+# current source folder) and encoded (_cquote_resources_bracket), or to ""
+# without it; stops configuring for one that is not a folder.
+function(_cquote_resources_base call out_base)
+  set(base "")
+  if(DEFINED arg_BASE)
+    set(base "${arg_BASE}")
+    _cquote_refuse_generator_expression("${call}: BASE" "${base}")
+    cmake_path(ABSOLUTE_PATH base BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    string(REGEX REPLACE "(.)/$" "\\1" base "${base}")
+    if(base MATCHES "[;\n\r]" OR NOT IS_DIRECTORY "${base}")
+      message(FATAL_ERROR "${call}: BASE ${arg_BASE}: no such folder")
+    endif()
+    _cquote_resources_bracket("${base}" base)
+  endif()
+  set("${out_base}" "${base}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED _CQUOTE_NINJA_DEPFILE)
+  _cquote_resources_depfile_for_ninja()
+elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED _CQUOTE_DEPFILE)
+  _cquote_resources_check_depfile()
+endif()
 
 cmake_policy(POP)
