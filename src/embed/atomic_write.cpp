@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "platform.h"
 
@@ -44,12 +46,11 @@ std::size_t folder_end(const std::string& path) {
     return end;
 }
 
-// The name of a temporary beside `path`, hidden from folder listings by its
-// leading dot: ".NAME.tmpXXXXXX", with six letters from `seed`. Made from
-// the name's bytes, so that it is read as the output's name is.
-std::string temporary_name(const std::string& path, std::uint64_t seed) {
-    const std::size_t folder = folder_end(path);
-    std::string name = path.substr(folder);
+// The name of a temporary beside the output `name` (a name in a folder),
+// hidden from folder listings by its leading dot: ".NAME.tmpXXXXXX", with
+// six letters from `seed`. Made from the name's bytes, so that it is read as
+// the output's name is.
+std::string temporary_name(std::string name, std::uint64_t seed) {
     if (name.size() > kept_name_length) {
         std::size_t cut = kept_name_length;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
@@ -57,7 +58,7 @@ std::string temporary_name(const std::string& path, std::uint64_t seed) {
         }
         name.resize(cut);
     }
-    name = path.substr(0, folder) + "." + name + ".tmp";
+    name = "." + name + ".tmp";
     const char* const letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int i = 0; i < 6; ++i) {
         name += letters[seed % 36];
@@ -84,27 +85,24 @@ std::uint64_t temporary_seed(std::uint64_t attempt) {
     return seed;
 }
 
-// Removes the temporary after a failure; a failure to remove it is not
-// reported over the failure that caused it.
-void remove_temporary(const std::string& temporary) {
-    std::error_code ignored;
-    fs::remove(filesystem_path(temporary), ignored);
+// The folder of `path` without its last separator, except for a root; ""
+// where it has none.
+std::string folder_of(const std::string& path) {
+    std::size_t length = folder_end(path);
+    while (length > 1 && is_folder_separator(path[length - 1])) {
+        --length;
+    }
+    return path.substr(0, length);
 }
 
-// Opens `file` (the temporary, or an output that is no disk file) and writes
-// it through `write`, reporting a failure against `path` as
-// write_atomically does.
-std::optional<failure> write_file(const std::string& file, const std::string& path,
+// Writes `file` through `write`, closing it, and reports a failure against
+// `path` as prepare_output does.
+std::optional<failure> write_file(std::filebuf& file, const std::string& path,
                                   const output_writer& write) {
-    std::ofstream out;
-    errno = 0;
-    out.open(file, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        return failure{file, error_reason(errno)};
-    }
+    std::ostream out(&file);
     errno = 0;
     if (std::optional<failure> input_failure = write(out)) {
-        out.close();
+        file.close();
         return input_failure;
     }
     // A failed write, or one that closing it finds (the last block flushed
@@ -113,67 +111,187 @@ std::optional<failure> write_file(const std::string& file, const std::string& pa
     const bool written = static_cast<bool>(out);
     const int write_error = errno;
     errno = 0;
-    out.close();
-    if (!written || !out) {
+    const bool closed = file.close() != nullptr;
+    if (!written || !closed) {
         const int error = !written || errno == 0 ? write_error : errno;
-        return failure{path, write_error_reason(error, file.c_str())};
+        return failure{path, write_error_reason(error, path.c_str())};
     }
     return std::nullopt;
 }
 
+// True when the file `name` of `folder` holds the bytes of its file
+// `temporary`.
+bool same_bytes(const output_folder& folder, const std::string& name,
+                const std::string& temporary) {
+    const std::unique_ptr<std::filebuf> old_file = open_in_folder(folder, name);
+    const std::unique_ptr<std::filebuf> new_file = open_in_folder(folder, temporary);
+    if (!old_file || !new_file) {
+        return false;
+    }
+    constexpr std::size_t block = std::size_t{64} * 1024;
+    std::vector<char> old_bytes(block);
+    std::vector<char> new_bytes(block);
+    for (;;) {
+        const std::streamsize old_size =
+            old_file->sgetn(old_bytes.data(), static_cast<std::streamsize>(block));
+        const std::streamsize new_size =
+            new_file->sgetn(new_bytes.data(), static_cast<std::streamsize>(block));
+        if (old_size != new_size ||
+            !std::equal(old_bytes.begin(), old_bytes.begin() + old_size, new_bytes.begin())) {
+            return false;
+        }
+        if (old_size == 0) {
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
-std::optional<failure> write_atomically(const std::string& path, const output_writer& write) {
-    // An output that exists and is neither a file nor a folder (a device
-    // such as /dev/null, a FIFO, or /dev/stdout on one) holds nothing to
-    // keep, and must not be replaced by a file: it is written as it is.
-    std::error_code status_error;
-    const fs::file_status status = fs::status(filesystem_path(path), status_error);
-    if (!status_error && fs::exists(status) && !fs::is_regular_file(status) &&
-        !fs::is_directory(status)) {
-        return write_file(path, path, write);
+std::optional<failure> output_name_fault(const std::string& path) {
+    if (path.empty()) {
+        return failure{path, error_reason(ENOENT)};
+    }
+    const std::string name = path.substr(folder_end(path));
+    std::error_code error;
+    if (name.empty() || name == "." || name == ".." ||
+        fs::is_directory(fs::status(filesystem_path(path), error))) {
+        return failure{path, error_reason(EISDIR)};
+    }
+    return std::nullopt;
+}
+
+std::optional<failure> prepare_output(const std::string& path, const output_writer& write,
+                                      pending_output& pending) {
+    pending.path = path;
+    pending.temporary.clear();
+    if (std::optional<failure> fault = output_name_fault(path)) {
+        return fault;
+    }
+    // An output that stands for something other than a file of its own (a
+    // device such as /dev/null, a FIFO, the program's standard output by
+    // any name) holds nothing to keep, and must not be replaced by a file:
+    // it is written as it is.
+    int descriptor = -1;
+    if (is_written_through(path.c_str(), descriptor)) {
+        const std::unique_ptr<std::filebuf> file = open_written_through(path.c_str(), descriptor);
+        if (!file) {
+            return failure{path, error_reason(errno)};
+        }
+        return write_file(*file, path, write);
     }
 
-    // The folder's name without its last separator, except for a root.
-    std::size_t folder_length = folder_end(path);
-    while (folder_length > 1 && is_folder_separator(path[folder_length - 1])) {
-        --folder_length;
-    }
-    if (folder_length > 0) {
-        const std::string folder = path.substr(0, folder_length);
+    const std::string folder = folder_of(path);
+    if (!folder.empty()) {
         std::error_code error;
         fs::create_directories(filesystem_path(folder), error);
         if (error) {
             return failure{folder, filesystem_reason(error)};
         }
     }
+    if (const std::string reason = open_output_folder(folder, pending.folder); !reason.empty()) {
+        return failure{folder, reason};
+    }
+    pending.name = path.substr(folder_end(path));
 
     // The temporary is created new, so that no other file (another run's
-    // temporary, a link placed there) is ever written or removed.
-    std::string temporary;
+    // temporary, a link placed there) is ever written or removed. A failure
+    // to create it is the output's: its folder cannot be written.
+    std::unique_ptr<std::filebuf> file;
     for (std::uint64_t attempt = 0;; ++attempt) {
-        temporary = temporary_name(path, temporary_seed(attempt));
+        pending.temporary = temporary_name(pending.name, temporary_seed(attempt));
         bool exists = false;
-        std::string reason = create_new_file(temporary.c_str(), exists);
+        const std::string reason =
+            create_temporary(pending.folder, pending.temporary, file, exists);
         if (reason.empty()) {
             break;
         }
         if (!exists || attempt == 99) {
-            return failure{temporary, reason};
+            pending.temporary.clear();
+            close_output_folder(pending.folder);
+            return failure{path, reason};
         }
     }
-    if (std::optional<failure> failed = write_file(temporary, path, write)) {
-        remove_temporary(temporary);
+    if (std::optional<failure> failed = write_file(*file, path, write)) {
+        remove_temporary(pending.folder, pending.temporary);
+        pending.temporary.clear();
+        close_output_folder(pending.folder);
         return failed;
     }
-
-    // Replaces an existing output in one step, on Windows too (MoveFileEx
-    // with MOVEFILE_REPLACE_EXISTING).
-    std::error_code error;
-    fs::rename(filesystem_path(temporary), filesystem_path(path), error);
-    if (error) {
-        remove_temporary(temporary);
-        return failure{path, filesystem_reason(error)};
-    }
     return std::nullopt;
+}
+
+std::optional<failure> commit_outputs(std::vector<pending_output>& outputs) {
+    std::optional<failure> failed;
+    for (pending_output& output : outputs) {
+        if (output.temporary.empty()) {
+            continue;
+        }
+        // After a failure, and where the output holds the bytes already,
+        // the temporary is removed instead.
+        bool renamed = false;
+        if (!failed &&
+            !(output.keep_unchanged && same_bytes(output.folder, output.name, output.temporary))) {
+            // Replaces an existing output in one step, on Windows too
+            // (MoveFileEx with MOVEFILE_REPLACE_EXISTING).
+            const std::string reason =
+                rename_temporary(output.folder, output.temporary, output.name);
+            renamed = reason.empty();
+            if (!renamed) {
+                failed = failure{output.path, reason};
+            }
+        }
+        if (!renamed) {
+            remove_temporary(output.folder, output.temporary);
+        }
+        output.temporary.clear();
+        close_output_folder(output.folder);
+    }
+    return failed;
+}
+
+void discard_outputs(std::vector<pending_output>& outputs) {
+    for (pending_output& output : outputs) {
+        if (!output.temporary.empty()) {
+            remove_temporary(output.folder, output.temporary);
+            output.temporary.clear();
+        }
+        close_output_folder(output.folder);
+    }
+}
+
+std::optional<failure> write_atomically(const std::string& path, const output_writer& write) {
+    std::vector<pending_output> outputs(1);
+    if (std::optional<failure> failed = prepare_output(path, write, outputs[0])) {
+        return failed;
+    }
+    return commit_outputs(outputs);
+}
+
+bool same_identity(const file_identity& one, const file_identity& other) {
+    return one.kind != absent_file && one.kind != device_file && one.kind == other.kind &&
+           one.volume == other.volume && one.number == other.number;
+}
+
+bool same_place(const std::string& first, const std::string& second) {
+    const file_identity one = identify_file(first.c_str());
+    const file_identity other = identify_file(second.c_str());
+    if (one.kind != absent_file || other.kind != absent_file) {
+        return same_identity(one, other);
+    }
+    // Neither is there yet: one name in one folder.
+    const std::string one_name = first.substr(folder_end(first));
+    const std::string other_name = second.substr(folder_end(second));
+    const std::string one_folder = folder_of(first);
+    const std::string other_folder = folder_of(second);
+    const file_identity one_parent = identify_file(one_folder.empty() ? "." : one_folder.c_str());
+    const file_identity other_parent =
+        identify_file(other_folder.empty() ? "." : other_folder.c_str());
+    if (one_parent.kind != absent_file || other_parent.kind != absent_file) {
+        return one_name == other_name && one_parent.kind == other_parent.kind &&
+               one_parent.volume == other_parent.volume && one_parent.number == other_parent.number;
+    }
+    std::error_code error;
+    return fs::absolute(filesystem_path(first), error).lexically_normal() ==
+           fs::absolute(filesystem_path(second), error).lexically_normal();
 }

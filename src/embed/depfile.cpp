@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "atomic_write.h"
+#include "platform.h"
 
 namespace {
 
@@ -12,9 +13,22 @@ namespace {
 // then says what stands in the way. A target and a prerequisite differ only
 // in '%', which makes a target a pattern in Make and is plain in a
 // prerequisite; Ninja reads both forms the same and checks no target.
-std::string depfile_name(const std::string& name, bool target, std::string& why) {
-    if (name.empty()) {
+std::string depfile_name(const std::string& given, bool target, std::string& why) {
+    if (given.empty()) {
         why = "an empty file name";
+        return {};
+    }
+    // Where a backslash separates folders (Windows), it is written '/',
+    // which both tools take there too: a backslash before '$' or ':' would
+    // be read differently by each.
+    std::string name = given;
+    for (char& c : name) {
+        if (c != '/' && is_folder_separator(c)) {
+            c = '/';
+        }
+    }
+    if (name.back() == ':') {
+        why = "a ':' at the end of a file name";  // Ninja reads it as a backslash
         return {};
     }
     std::string written;
@@ -59,8 +73,8 @@ std::string depfile_name(const std::string& name, bool target, std::string& why)
                 while (run < name.size() && name[run] == '\\') {
                     ++run;
                 }
-                if (run == name.size() || name[run] == '#') {
-                    why = "a backslash at the end of a file name or before '#'";
+                if (run == name.size() || std::strchr("#$:", name[run]) != nullptr) {
+                    why = "a backslash at the end of a file name or before '#', '$' or ':'";
                     return {};
                 }
                 written.append((run - i) * (name[run] == ' ' ? 2 : 1), '\\');
@@ -87,8 +101,9 @@ std::string depfile_name(const std::string& name, bool target, std::string& why)
 
 }  // namespace
 
-std::optional<failure> write_depfile(const std::string& depfile, const std::string& target,
-                                     const std::vector<std::string>& dependencies) {
+std::optional<failure> depfile_text(const std::string& target,
+                                    const std::vector<std::string>& dependencies,
+                                    std::string& text) {
     std::string why;
     const std::string written_target = depfile_name(target, true, why);
     if (written_target.empty()) {
@@ -98,7 +113,7 @@ std::optional<failure> write_depfile(const std::string& depfile, const std::stri
     // dependency, so that Make does not stop when one is removed. The rule
     // names the dependency as a target: with a plain '%' it would be a
     // pattern rule without a recipe, which stands for no file.
-    std::string text = written_target + ":";
+    text = written_target + ":";
     std::string rules;
     for (const std::string& dependency : dependencies) {
         const std::string written = depfile_name(dependency, false, why);
@@ -109,8 +124,21 @@ std::optional<failure> write_depfile(const std::string& depfile, const std::stri
         rules += "\n" + depfile_name(dependency, true, why) + ":\n";
     }
     text += "\n" + rules;
-    return write_atomically(depfile, [&text](std::ostream& out) -> std::optional<failure> {
+    return std::nullopt;
+}
+
+output_writer text_writer(const std::string& text) {
+    return [text](std::ostream& out) -> std::optional<failure> {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return std::nullopt;
-    });
+    };
+}
+
+std::optional<failure> write_depfile(const std::string& depfile, const std::string& target,
+                                     const std::vector<std::string>& dependencies) {
+    std::string text;
+    if (std::optional<failure> failed = depfile_text(target, dependencies, text)) {
+        return failed;
+    }
+    return write_atomically(depfile, text_writer(text));
 }

@@ -99,14 +99,26 @@ int print(const std::string& program, const std::string& text) {
 }
 
 // The include-file job: INPUT converted into OUTPUT, and the depfile.
+// Everything that can be checked is checked before the conversion: the
+// names, the input, the folders of the outputs; the depfile is renamed
+// into place only once the output is whole, and before it, so that the
+// output, the depfile's target, is never newer than a depfile that failed.
 int write_include_file(const std::string& program, const std::string& input,
                        const std::string& output, const std::string& depfile) {
     const std::string input_label = shown_name(input.c_str());
     // A name of a standard stream that was closed would open what stands in
     // for it: nothing would be read from it, and the output would be lost.
-    for (const std::string* name : {&input, &output}) {
-        if (names_closed_standard_stream(name->c_str())) {
+    for (const std::string* name : {&input, &output, &depfile}) {
+        if (!name->empty() && names_closed_standard_stream(name->c_str())) {
             return report(program, shown_name(name->c_str()), error_reason(EBADF));
+        }
+    }
+    for (const std::string* name : {&output, &depfile}) {
+        if (name == &depfile && depfile.empty()) {
+            continue;
+        }
+        if (const std::optional<failure> fault = output_name_fault(*name)) {
+            return report(program, *fault);
         }
     }
     std::ifstream in;
@@ -116,9 +128,16 @@ int write_include_file(const std::string& program, const std::string& input,
         return report(program, input_label, error_reason(errno));
     }
     // Checked with the input open, so that a name that only means the input
-    // once it is open (/dev/fd/N) is caught too.
-    if (same_file(input.c_str(), output.c_str())) {
+    // once it is open (/dev/fd/N) is caught too; by identity, so that an
+    // empty file named twice is one file too.
+    if (same_place(input, output)) {
         return report(program, input_label, "input file is output file");
+    }
+    if (!depfile.empty() && same_place(input, depfile)) {
+        return report(program, input_label, "input file is the depfile");
+    }
+    if (!depfile.empty() && same_place(output, depfile)) {
+        return report(program, shown_name(output.c_str()), "output file is the depfile");
     }
     // An input that opens but cannot be read, such as a folder, fails here,
     // before any file is written.
@@ -127,10 +146,16 @@ int write_include_file(const std::string& program, const std::string& input,
     if (in.bad()) {
         return report(program, input_label, error_reason(errno));
     }
-    // The depfile first: a name it cannot carry then stops the run before
-    // the output is replaced.
+    // The depfile's names first: one it cannot carry stops the run before
+    // anything is written.
+    std::vector<pending_output> outputs(depfile.empty() ? 1 : 2);
     if (!depfile.empty()) {
-        if (const std::optional<failure> failed = write_depfile(depfile, output, {input})) {
+        std::string text;
+        std::optional<failure> failed = depfile_text(output, {input}, text);
+        if (!failed) {
+            failed = prepare_output(depfile, text_writer(text), outputs[0]);
+        }
+        if (failed) {
             return report(program, *failed);
         }
     }
@@ -144,16 +169,20 @@ int write_include_file(const std::string& program, const std::string& input,
         errno = write_error;
         return std::nullopt;
     };
-    if (const std::optional<failure> failed = write_atomically(output, convert)) {
-        return report(program, *failed);
+    std::optional<failure> failed = prepare_output(output, convert, outputs.back());
+    if (failed) {
+        discard_outputs(outputs);
+    } else {
+        failed = commit_outputs(outputs);
     }
-    return 0;
+    return failed ? report(program, *failed) : 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     open_standard_streams();
+    handle_termination_signals();
     const std::string program =
         program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "cquote-embed");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -95,7 +96,10 @@ std::string read_option(const std::vector<std::string>& arguments, std::size_t& 
 
 embed_options parse_options(const std::vector<std::string>& arguments) {
     embed_options options;
-    for (const std::string& argument : arguments) {
+    // An option's value is taken whatever it is ("--depfile -h"): it is no
+    // request for help.
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "--") {
             break;
         }
@@ -106,6 +110,11 @@ embed_options parse_options(const std::vector<std::string>& arguments) {
         if (argument == "--version") {
             options.version = true;
             return options;
+        }
+        if (argument == "--resources" ||
+            std::any_of(value_options.begin(), value_options.end(),
+                        [&argument](const auto& option) { return option.first == argument; })) {
+            ++i;
         }
     }
 

@@ -9,8 +9,9 @@
 // asks for, and the first mistake in its form. The values themselves (a
 // library's name, a namespace, a prefix, a language) are the job's to check.
 struct embed_options {
-    // -h or --help, or --version, anywhere before "--": the first of them
-    // wins over everything else on the line, mistakes included.
+    // -h or --help, or --version, anywhere before "--" but as an option's
+    // value: the first of them wins over everything else on the line,
+    // mistakes included.
     bool help = false;
     bool version = false;
     // What is wrong with the command line, as the usage message says it,

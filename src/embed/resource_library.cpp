@@ -1,11 +1,14 @@
 #include "resource_library.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "atomic_write.h"
+#include "block_encoder.h"
 #include "depfile.h"
 #include "failure.h"
 #include "messages.h"
@@ -65,27 +69,149 @@ void write_literals(std::ostream& out, const std::string& bytes) {
 // The most bytes of a row of a C resource: a joined string's.
 constexpr std::size_t row_bytes = max_c_string_bytes;
 
-// Writes the resource `data` as C: an array of rows of at most row_bytes
-// bytes, all of one width, as few as hold the bytes and the NUL after them,
-// which the zero fill of the last row gives.
-void write_c_resource(std::ostream& out, std::size_t index, const std::string& data) {
-    const std::size_t size = data.size();
+// The bytes that encode_literal_pieces writes as one piece: a C++ resource
+// is read and written in whole multiples of it, so that its text is the
+// one that the whole file at once would give.
+constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
+constexpr std::size_t cpp_chunk_bytes = piece_bytes * 16;
+
+// Reads up to `size` bytes of `in` into `buffer`; returns how many it read.
+std::size_t read_some(std::istream& in, std::vector<char>& buffer, std::size_t size) {
+    in.read(buffer.data(), static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(in.gcount());
+}
+
+// Why a resource's file read as `in` failed, or changed while it was read.
+failure read_failure(const fs::path& path, const std::istream& in, int error) {
+    if (in.bad()) {
+        return failure{path.u8string(), error_reason(error)};
+    }
+    return failure{path.u8string(), "changed while it was read: its size is not the size it had"};
+}
+
+// Writes a C resource of `size` bytes, read from `in`: an array of rows of
+// at most row_bytes bytes, all of one width, as few as hold the bytes and
+// the NUL after them, which the zero fill of the last row gives. A row at a
+// time is read.
+std::optional<failure> write_c_resource(std::ostream& out, std::size_t index, std::istream& in,
+                                        const fs::path& path, std::size_t size,
+                                        std::vector<char>& buffer) {
     const std::size_t rows = (size + row_bytes) / row_bytes;
     const std::size_t width = (size + rows) / rows;
     out << "\nstatic const char resource_" << index << '[' << rows << "][" << width << "] = {\n";
     for (std::size_t row = 0; row < rows; ++row) {
         const std::size_t start = std::min(row * width, size);
-        encode_literal_pieces(data.data() + start, std::min(width, size - start), out);
+        const std::size_t wanted = std::min(width, size - start);
+        errno = 0;
+        if (read_some(in, buffer, wanted) != wanted) {
+            return read_failure(path, in, errno);
+        }
+        encode_literal_pieces(buffer.data(), wanted, out);
         out << (row + 1 < rows ? ",\n" : "\n");
     }
+    errno = 0;
+    if (in.peek() != std::char_traits<char>::eof() || in.bad()) {
+        return read_failure(path, in, errno);
+    }
     out << "};\n";
+    return std::nullopt;
 }
 
-// Writes the resource `data` as C++: one string, joined from its literals.
-void write_cpp_resource(std::ostream& out, std::size_t index, const std::string& data) {
+// Writes a C resource of a size not known before it is read (a pipe, a
+// block device, a file of the system's), read from `in`, and sets `size`: the rows of
+// write_c_resource where it all fits in one, and otherwise full rows of
+// row_bytes, as many as the bytes and their NUL take, the array's count of
+// rows left to the compiler.
+std::optional<failure> write_c_stream(std::ostream& out, std::size_t index, std::istream& in,
+                                      const fs::path& path, std::size_t& size,
+                                      std::vector<char>& buffer) {
+    errno = 0;
+    std::size_t got = read_some(in, buffer, row_bytes);
+    if (in.bad()) {
+        return read_failure(path, in, errno);
+    }
+    size = got;
+    if (got < row_bytes) {
+        out << "\nstatic const char resource_" << index << "[1][" << got + 1 << "] = {\n";
+        encode_literal_pieces(buffer.data(), got, out);
+        out << "\n};\n";
+        return std::nullopt;
+    }
+    out << "\nstatic const char resource_" << index << "[][" << row_bytes << "] = {\n";
+    for (;;) {
+        encode_literal_pieces(buffer.data(), got, out);
+        if (got < row_bytes) {
+            break;
+        }
+        out << ",\n";
+        errno = 0;
+        got = read_some(in, buffer, row_bytes);
+        if (in.bad()) {
+            return read_failure(path, in, errno);
+        }
+        size += got;
+    }
+    out << "\n};\n";
+    return std::nullopt;
+}
+
+// Writes a C++ resource, read from `in`: one string, joined from its
+// literals, read in chunks. Sets `size`.
+std::optional<failure> write_cpp_resource(std::ostream& out, std::size_t index, std::istream& in,
+                                          const fs::path& path, std::size_t& size,
+                                          std::vector<char>& buffer) {
     out << "\nconstexpr literal resource_" << index << " = bytes_of(\n";
-    write_literals(out, data);
+    size = 0;
+    for (;;) {
+        errno = 0;
+        const std::size_t got = read_some(in, buffer, cpp_chunk_bytes);
+        if (in.bad()) {
+            return read_failure(path, in, errno);
+        }
+        if (got == 0 && size > 0) {
+            break;
+        }
+        if (size > 0) {
+            out << '\n';
+        }
+        encode_literal_pieces(buffer.data(), got, out);
+        size += got;
+        if (got < cpp_chunk_bytes) {
+            break;
+        }
+    }
     out << "\n);\n";
+    return std::nullopt;
+}
+
+// Writes the resource file `path` as the unit's resource `index`, and sets
+// `size` to its size: streamed, so that only a row or a chunk of it is in
+// memory at a time. A regular file's size comes first from the system, and
+// the file must keep it while it is read; a pipe's is what it gives.
+std::optional<failure> write_resource(std::ostream& out, std::size_t index, const fs::path& path,
+                                      bool c, std::size_t& size, std::vector<char>& buffer) {
+    std::ifstream in;
+    errno = 0;
+    in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        return failure{path.u8string(), error_reason(errno)};
+    }
+    const file_identity identity = identify_file(path.u8string().c_str());
+    if (!c) {
+        return write_cpp_resource(out, index, in, path, size, buffer);
+    }
+    // A file of no size may be one of the system's (/proc, /sys), whose
+    // size is what reading it gives.
+    std::error_code error;
+    const std::uintmax_t file_size = identity.kind == regular_file ? fs::file_size(path, error) : 0;
+    if (error) {
+        return failure{path.u8string(), error.message()};
+    }
+    if (file_size == 0) {
+        return write_c_stream(out, index, in, path, size, buffer);
+    }
+    size = static_cast<std::size_t>(file_size);
+    return write_c_resource(out, index, in, path, size, buffer);
 }
 
 // `text` with each of `names` replaced by its value, in one pass: a value
@@ -112,29 +238,6 @@ std::string substitute(std::string_view text,
     return result;
 }
 
-// Reads the whole file `path` into `content`, in blocks.
-std::optional<failure> read_file(const fs::path& path, std::string& content) {
-    content.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return failure{path.u8string(), error_reason(errno)};
-    }
-    constexpr std::size_t block = std::size_t{64} * 1024;
-    for (;;) {
-        const std::size_t old_size = content.size();
-        content.resize(old_size + block);
-        in.read(&content[old_size], static_cast<std::streamsize>(block));
-        content.resize(old_size + static_cast<std::size_t>(in.gcount()));
-        if (!in) {
-            break;
-        }
-    }
-    if (in.bad()) {
-        return failure{path.u8string(), error_reason(errno)};
-    }
-    return std::nullopt;
-}
-
 // A name as messages and depfiles give it.
 std::string shown(const fs::path& path) { return shown_name(path.u8string().c_str()); }
 
@@ -156,9 +259,14 @@ bool is_dangling(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path, error)) && !fs::exists(path, error);
 }
 
-// Why a dangling symbolic link cannot be read: it names its target.
+// Why a dangling symbolic link cannot be read: it names its target, or
+// says that it is one of a loop of links.
 std::string dangling_reason(const fs::path& link) {
     std::error_code error;
+    static_cast<void>(fs::status(link, error));
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return "a loop of symbolic links (" + error_reason(ELOOP) + ")";
+    }
     const fs::path target = fs::read_symlink(link, error);
     return "a symbolic link to nothing: " + shown(target) + " does not exist";
 }
@@ -193,9 +301,20 @@ std::optional<failure> check_options(const embed_options& options, std::vector<f
         }
         bases.push_back(absolute.lexically_normal());
     }
+    if (const std::string fault = library_name_fault(options.name); !fault.empty()) {
+        return failure{"--resources", "the library's name, " + options.name + ": " + fault};
+    }
     const std::string ns = library_namespace(options);
     if (!is_identifier(ns)) {
         return failure{"--namespace", shown_name(ns.c_str()) + " is not a C identifier"};
+    }
+    if (const std::string fault = namespace_fault(ns); !fault.empty()) {
+        if (options.name_space) {
+            return failure{"--namespace", ns + " " + fault};
+        }
+        return failure{"--resources", "the library's namespace, " + ns + " (its name made an " +
+                                          "identifier), " + fault +
+                                          ": name another with --namespace"};
     }
     if (options.prefix) {
         const std::string fault = prefix_fault(*options.prefix);
@@ -238,16 +357,32 @@ std::optional<failure> add_resource(const fs::path& file, const fs::path& absolu
     return std::nullopt;
 }
 
+// What a walk never takes: the library's output folder and its outputs
+// (the header, the data unit, the depfile), by identity, so that a run
+// never reads what the last one wrote, whatever names lead to them.
+struct own_outputs {
+    file_identity folder;
+    std::vector<file_identity> files;
+};
+
+// True when `file`, a file or folder found by a walk, is one of `outputs`.
+bool is_own_output(const file_identity& file, const own_outputs& outputs) {
+    return same_identity(file, outputs.folder) ||
+           std::any_of(
+               outputs.files.begin(), outputs.files.end(),
+               [&file](const file_identity& output) { return same_identity(file, output); });
+}
+
 // Adds the files of `folder` (as named; `absolute` its absolute path) and of
-// its subfolders to `resources`, but those whose names begin with '.' and
-// the folders of `left_out`, and to `walked` each folder walked. A symbolic
-// link to a folder is followed, unless it leads to one of `open_folders`,
-// the folders being walked, resolved.
+// its subfolders to `resources`, but those whose names begin with '.', the
+// folders of `left_out` and the library's own outputs, and to `walked` each
+// folder walked. A symbolic link to a folder is followed, unless it leads to
+// one of `open_folders`, the folders being walked, resolved.
 std::optional<failure> walk_folder(const fs::path& folder, const fs::path& absolute,
                                    const embed_options& options, const std::vector<fs::path>& bases,
                                    const std::vector<fs::path>& left_out,
-                                   std::vector<fs::path>& open_folders, resource_map& resources,
-                                   std::vector<std::string>& walked) {
+                                   const own_outputs& outputs, std::vector<fs::path>& open_folders,
+                                   resource_map& resources, std::vector<std::string>& walked) {
     std::error_code error;
     const fs::path resolved = fs::canonical(absolute, error);
     if (error) {
@@ -277,10 +412,13 @@ std::optional<failure> walk_folder(const fs::path& folder, const fs::path& absol
         const fs::path entry_absolute = absolute / entry_name;
         const fs::file_status status = fs::status(entry_absolute, error);
         std::optional<failure> failed;
+        if (is_own_output(identify_file(entry_absolute.u8string().c_str()), outputs)) {
+            continue;
+        }
         if (fs::is_directory(status)) {
             if (std::find(left_out.begin(), left_out.end(), entry_absolute) == left_out.end()) {
-                failed = walk_folder(entry, entry_absolute, options, bases, left_out, open_folders,
-                                     resources, walked);
+                failed = walk_folder(entry, entry_absolute, options, bases, left_out, outputs,
+                                     open_folders, resources, walked);
             }
         } else if (!fs::is_regular_file(status)) {
             failed = failure{entry.u8string(), is_dangling(entry_absolute)
@@ -299,20 +437,32 @@ std::optional<failure> walk_folder(const fs::path& folder, const fs::path& absol
 }
 
 // The walk: adds to `resources` the files that the operands name and the
-// files of the folders among them, and to `walked` each folder walked.
+// files of the folders among them, and to `walked` each folder walked. An
+// operand that names one of the library's own outputs, or its output
+// folder, is refused; a device or a socket, which has no end to read to, too.
 std::optional<failure> find_resources(const embed_options& options,
-                                      const std::vector<fs::path>& bases, resource_map& resources,
+                                      const std::vector<fs::path>& bases,
+                                      const own_outputs& outputs, resource_map& resources,
                                       std::vector<std::string>& walked) {
     for (const std::string& operand : options.operands) {
         const fs::path named = fs::u8path(operand);
         std::error_code error;
         const fs::path absolute = fs::absolute(named, error).lexically_normal();
         const fs::file_status status = fs::status(absolute, error);
+        const file_identity identity = identify_file(absolute.u8string().c_str());
         std::optional<failure> failed;
-        if (fs::is_directory(status)) {
+        if (same_identity(identity, outputs.folder)) {
+            failed = failure{named.u8string(),
+                             "is the output folder: the library would take in its own outputs"};
+        } else if (is_own_output(identity, outputs)) {
+            failed = failure{named.u8string(), "input file is output file"};
+        } else if (identity.kind == device_file) {
+            failed = failure{named.u8string(),
+                             "neither a file, a folder nor a pipe: there is no end to read to"};
+        } else if (fs::is_directory(status)) {
             std::vector<fs::path> open_folders;
             failed = walk_folder(named, absolute, options, bases, bases_left_out(absolute, bases),
-                                 open_folders, resources, walked);
+                                 outputs, open_folders, resources, walked);
         } else if (fs::exists(status)) {
             failed = add_resource(named, absolute, options, bases, resources);
         } else {
@@ -340,40 +490,46 @@ template_names names_of(const embed_options& options) {
     return names;
 }
 
-// The depfile: the header as its target, and every folder walked and every
-// resource's file as what it depends on.
-std::optional<failure> write_library_depfile(const std::string& depfile,
-                                             const std::string& header_path,
-                                             const std::vector<std::string>& walked,
-                                             const resource_map& resources) {
+// The depfile's text: the data unit as its target, the one output that is
+// written at every run, and every folder walked and every resource's file
+// as what it depends on.
+std::optional<failure> library_depfile_text(const std::string& unit_path,
+                                            const std::vector<std::string>& walked,
+                                            const resource_map& resources, std::string& text) {
     std::vector<std::string> dependencies = walked;
     for (const auto& resource : resources) {
         dependencies.push_back(resource.second.file.u8string());
     }
-    return write_depfile(depfile, header_path, dependencies);
+    return depfile_text(unit_path, dependencies, text);
 }
 
 // The data unit: the text of `unit` (its template, with the library's
 // names) around its example of generated text, [begin, end), with the
 // resources and their index in its place.
-std::optional<failure> write_data_unit(const std::string& unit_path, const std::string& unit,
-                                       std::size_t begin, std::size_t end, bool c,
-                                       const std::string& ns, const resource_map& resources) {
-    return write_atomically(unit_path, [&](std::ostream& out) -> std::optional<failure> {
+// A C unit compiled as C++ stops at once, saying what to do, instead of
+// failing on each of its rows.
+output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::size_t end, bool c,
+                               const std::string& ns, const resource_map& resources) {
+    return [&unit, begin, end, c, &ns, &resources](std::ostream& out) -> std::optional<failure> {
         out.write(unit.data(), static_cast<std::streamsize>(begin));
-        out << (c ? "" : "namespace {\n");
-        std::string content;
+        out << (c ? "#ifdef __cplusplus\n"
+                    "#error \"This data unit is C: compile it as C, or write a C++ unit with "
+                    "cquote-embed --language c++.\"\n"
+                    "#else\n"
+                  : "namespace {\n");
+        std::vector<char> buffer(std::max(row_bytes, cpp_chunk_bytes));
         std::vector<std::size_t> sizes;
         for (const auto& resource : resources) {
-            if (std::optional<failure> failed = read_file(resource.second.file, content)) {
-                return failed;
+            std::size_t size = 0;
+            try {
+                if (std::optional<failure> failed =
+                        write_resource(out, sizes.size(), resource.second.file, c, size, buffer)) {
+                    return failed;
+                }
+            } catch (const std::bad_alloc&) {
+                return failure{resource.second.file.u8string(), error_reason(ENOMEM)};
             }
-            if (c) {
-                write_c_resource(out, sizes.size(), content);
-            } else {
-                write_cpp_resource(out, sizes.size(), content);
-            }
-            sizes.push_back(content.size());
+            sizes.push_back(size);
         }
         out << (c ? "\nconst struct " : "\n}  // namespace\n\nconst ") << ns << "_resource " << ns
             << "_resources[] = {\n";
@@ -393,19 +549,40 @@ std::optional<failure> write_data_unit(const std::string& unit_path, const std::
             out << "    {NULL, NULL, 0},\n";
         }
         out << "};\n\nconst size_t " << ns << "_resource_count = " << resources.size() << ";\n";
+        out << (c ? "#endif\n" : "");
         const std::size_t after = end + generated_end.size();
         out.write(unit.data() + after, static_cast<std::streamsize>(unit.size() - after));
         return std::nullopt;
-    });
+    };
 }
 
-// The header, from its template with the library's names.
-std::optional<failure> write_header(const std::string& header_path, const template_names& names) {
-    const std::string header = substitute(header_template, names);
-    return write_atomically(header_path, [&header](std::ostream& out) -> std::optional<failure> {
-        out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        return std::nullopt;
-    });
+// The names of the outputs, as given and by identity, checked: each can be
+// written, and no two are one file. `header_path` and `unit_path` are set.
+std::optional<failure> check_outputs(const embed_options& options, bool c, std::string& header_path,
+                                     std::string& unit_path, own_outputs& outputs) {
+    const fs::path folder = fs::u8path(options.output_dir);
+    unit_path = (folder / fs::u8path(options.name + (c ? "_data.c" : "_data.cpp"))).u8string();
+    header_path = (folder / fs::u8path(options.name + ".h")).u8string();
+    const file_identity folder_identity = identify_file(options.output_dir.c_str());
+    if (folder_identity.kind != absent_file && folder_identity.kind != folder_file) {
+        return failure{options.output_dir, error_reason(ENOTDIR)};
+    }
+    const std::array<const std::string*, 3> paths = {&header_path, &unit_path, &options.depfile};
+    for (const std::string* path : paths) {
+        if (path == &options.depfile && path->empty()) {
+            continue;
+        }
+        if (std::optional<failure> fault = output_name_fault(*path)) {
+            return fault;
+        }
+        if (path == &options.depfile &&
+            (same_place(*path, header_path) || same_place(*path, unit_path))) {
+            return failure{*path, "output file is the depfile"};
+        }
+        outputs.files.push_back(identify_file(path->c_str()));
+    }
+    outputs.folder = folder_identity;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -414,40 +591,59 @@ int write_resources(const std::string& program, const embed_options& options) {
     std::vector<fs::path> bases;
     resource_map resources;
     std::vector<std::string> walked;  // every folder walked, for the depfile
+    const bool c = options.language == "c";
+    std::string header_path;
+    std::string unit_path;
+    own_outputs outputs;
     std::optional<failure> failed = check_options(options, bases);
     if (!failed) {
-        failed = find_resources(options, bases, resources, walked);
+        failed = check_outputs(options, c, header_path, unit_path, outputs);
+    }
+    if (!failed) {
+        failed = find_resources(options, bases, outputs, resources, walked);
+    }
+    std::string depfile;
+    if (!failed && !options.depfile.empty()) {
+        failed = library_depfile_text(unit_path, walked, resources, depfile);
     }
     if (failed) {
         return report(program, *failed);
     }
 
     const template_names names = names_of(options);
-    const bool c = options.language == "c";
     const std::string unit = substitute(c ? c_unit_template : cpp_unit_template, names);
     const std::size_t begin = unit.find(generated_begin);
     const std::size_t end = unit.find(generated_end);
     if (begin == std::string::npos || end == std::string::npos || end < begin) {
         return report(program, "--resources", "the data unit's template has no generated part");
     }
-    const fs::path folder = fs::u8path(options.output_dir);
-    const std::string unit_path =
-        (folder / fs::u8path(options.name + (c ? "_data.c" : "_data.cpp"))).u8string();
-    const std::string header_path = (folder / fs::u8path(options.name + ".h")).u8string();
 
-    // The depfile first: a name that it cannot carry stops the run before
-    // any output is written. The header, the depfile's target, last: a run
-    // that fails before it leaves the target as it was, older than what
-    // changed.
+    // Every output is written whole into its temporary before any is renamed:
+    // the depfile, then the header, left as it is when its text is the same
+    // (so that what includes it is not rebuilt when a resource changes), and
+    // the data unit last. The unit, the depfile's target, is renamed last: a
+    // run that fails leaves it as it was, older than what changed.
+    std::vector<pending_output> pending;
+    const std::string ns = library_namespace(options);
     if (!options.depfile.empty()) {
-        failed = write_library_depfile(options.depfile, header_path, walked, resources);
+        pending.emplace_back();
+        failed = prepare_output(options.depfile, text_writer(depfile), pending.back());
     }
     if (!failed) {
-        failed =
-            write_data_unit(unit_path, unit, begin, end, c, library_namespace(options), resources);
+        pending.emplace_back();
+        pending.back().keep_unchanged = true;
+        failed = prepare_output(header_path, text_writer(substitute(header_template, names)),
+                                pending.back());
     }
     if (!failed) {
-        failed = write_header(header_path, names);
+        pending.emplace_back();
+        failed = prepare_output(unit_path, data_unit_writer(unit, begin, end, c, ns, resources),
+                                pending.back());
+    }
+    if (failed) {
+        discard_outputs(pending);
+    } else {
+        failed = commit_outputs(pending);
     }
     return failed ? report(program, *failed) : 0;
 }

@@ -25,7 +25,8 @@ std::vector<std::filesystem::path> bases_left_out(const std::filesystem::path& f
                                                   const std::vector<std::filesystem::path>& bases);
 
 // True when `path` matches `glob`: '*' matches any run of characters within
-// a folder name and '?' one character of a folder name; "**" matches any
+// a folder name and '?' one character of a folder name (a whole UTF-8
+// sequence, or else a byte); "**" matches any
 // run, across folders, and "**/" also none at all, so that "**/x" matches
 // "x" and "a/**/x" matches "a/x". Every other character matches itself.
 bool glob_matches(const std::string& glob, const std::string& path);
@@ -37,6 +38,19 @@ std::string prefix_fault(const std::string& prefix);
 
 // True for a C identifier: a letter or '_', then letters, digits and '_'.
 bool is_identifier(const std::string& name);
+
+// Why a library called `name` would break the builds that use it, or "":
+// its header, NAME.h, would hide a system header of that name (C's, POSIX's,
+// Windows', a compiler's) on the include path, compared without case, as
+// Windows and macOS compare file names.
+std::string library_name_fault(const std::string& name);
+
+// Why the identifier `ns` cannot be a library's namespace, or "": a C or C++
+// keyword, an identifier reserved to the implementation (beginning with '_',
+// or holding "__"), a macro that GNU modes define (linux, unix), or a name
+// that the standard library has at global scope (std, main, size_t, a C
+// library function), which a C++ namespace of that name would clash with.
+std::string namespace_fault(const std::string& ns);
 
 // The library's name made into a C identifier, as CMake's
 // string(MAKE_C_IDENTIFIER) makes it: each byte but a letter or digit

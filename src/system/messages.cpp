@@ -53,6 +53,9 @@ std::size_t shown_length(std::string_view name, std::size_t at) {
 
 std::string shown_name(const char* name) {
     const std::string_view text(name);
+    if (text.empty()) {
+        return "''";  // as coreutils shows it, so that the message still names it
+    }
     // Which bytes are escaped, and whether the last one is.
     bool any_escaped = false;
     bool ends_escaped = false;

@@ -9,6 +9,7 @@
 // A file name as messages show it: as it is, unless it holds a character
 // that would split the message or drive the terminal, in which case it is
 // quoted for a POSIX shell, as coreutils quotes it: 'a'$'\n''b.txt'.
+// An empty name is shown as ''.
 std::string shown_name(const char* name);
 
 // Writes one diagnostic line, "PROGRAM: FILE: WHY", to standard error with

@@ -1,8 +1,12 @@
 #ifndef CQUOTE_PLATFORM_H
 #define CQUOTE_PLATFORM_H
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 // The few things the front end must ask the operating system, with one
@@ -84,10 +88,79 @@ bool is_folder_separator(char c);
 // a narrow string would read another.
 std::filesystem::path filesystem_path(const std::string& name);
 
-// Creates the file `name`, empty, where no file of that name exists yet (in
-// one step, so that two programs never both create one name), and closes
-// it. Returns the empty string on success, and otherwise the reason, with
-// `exists` set when a file of that name was there already.
-std::string create_new_file(const char* name, bool& exists);
+// --- cquote-embed's outputs, each written into a temporary in its folder
+// and renamed over it.
+
+// What a name leads to, following symbolic links: a file's identity (its
+// device and number, or on Windows its volume and file identifier) and its
+// kind. `kind` is `absent` where the name leads to nothing.
+struct file_identity {
+    int kind = 0;
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> number{};
+};
+constexpr int absent_file = 0;
+constexpr int regular_file = 1;
+constexpr int folder_file = 2;
+constexpr int pipe_file = 3;
+constexpr int device_file = 4;  // a device, a socket, anything else
+file_identity identify_file(const char* name);
+
+// True when the output `name` is to be written through, opened as it is,
+// never replaced by a renamed file: it leads to one of the program's own
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, by any spelling or
+// link; `descriptor` is then N, and -1 otherwise), to a device, a FIFO or a
+// socket, or it lies in /proc or /dev; on Windows, a device's name (NUL,
+// CON, CONOUT$, COM1) or a pipe.
+bool is_written_through(const char* name, int& descriptor);
+
+// Opens the output `name` that is written through, for writing from its
+// start (truncated where it is a file), or `descriptor` itself where it is
+// one of the program's own, so that what it stands for (a file opened for
+// appending, a terminal) is written as a shell's redirection would. Null
+// on failure, with errno set.
+std::unique_ptr<std::filebuf> open_written_through(const char* name, int descriptor);
+
+// The folder of outputs: open on POSIX systems (its descriptor), so that
+// the names in it are created, renamed and removed relative to it, and any
+// output name the system takes works whatever the length of the
+// temporary's full name; on Windows, its full name.
+struct output_folder {
+    int descriptor = -1;
+    std::string name;
+};
+
+// Opens the folder `name` ("" for the current one). Returns "" or the
+// reason of the failure.
+std::string open_output_folder(const std::string& name, output_folder& folder);
+void close_output_folder(output_folder& folder);
+
+// Creates the file `name` in `folder`, where no file of that name exists
+// yet (in one step, so that two programs never both create one name), and
+// gives its descriptor, open for writing, as `file`. Until it is renamed
+// or removed by the functions below, a SIGINT, SIGTERM or SIGHUP (on
+// Windows, SIGINT, SIGTERM and SIGBREAK) removes it before ending the
+// program. Returns "" on success, and otherwise the reason, with `exists`
+// set when a file of that name was there already.
+std::string create_temporary(const output_folder& folder, const std::string& name,
+                             std::unique_ptr<std::filebuf>& file, bool& exists);
+
+// Renames the temporary `temporary` of `folder` over `name` in it, in one
+// step. Returns "" or the reason.
+std::string rename_temporary(const output_folder& folder, const std::string& temporary,
+                             const std::string& name);
+
+// Removes the temporary `temporary` of `folder`; a failure is not reported.
+void remove_temporary(const output_folder& folder, const std::string& temporary);
+
+// Opens the file `name` of `folder` for reading; null where it cannot be.
+std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name);
+
+// Sets what ends cquote-embed: SIGINT, SIGTERM and SIGHUP remove the
+// temporaries that create_temporary made, and end the program as they
+// would have; SIGXFSZ is ignored, so that a write past the limit of
+// `ulimit -f` fails with "File too large" instead of ending the program
+// without a word.
+void handle_termination_signals();
 
 #endif

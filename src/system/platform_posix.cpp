@@ -22,7 +22,9 @@ std::string error_reason(int error) {
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 #if defined(__GLIBCXX__)
@@ -203,16 +205,307 @@ std::size_t named_input_buffer_size(std::size_t block) {
 
 std::string write_error_reason(int error, const char* /*output*/) { return error_reason(error); }
 
-std::string create_new_file(const char* name, bool& exists) {
-    errno = 0;
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    exists = fd == -1 && errno == EEXIST;
-    if (fd == -1) {
-        return error_reason(errno);
-    }
-    return close(fd) == 0 ? std::string() : error_reason(errno);
-}
-
 bool is_folder_separator(char c) { return c == '/'; }
 
 std::filesystem::path filesystem_path(const std::string& name) { return name; }
+
+file_identity identify_file(const char* name) {
+    file_identity identity;
+    struct stat file {};
+    if (stat(name, &file) != 0) {
+        return identity;
+    }
+    identity.kind = S_ISREG(file.st_mode)    ? regular_file
+                    : S_ISDIR(file.st_mode)  ? folder_file
+                    : S_ISFIFO(file.st_mode) ? pipe_file
+                                             : device_file;
+    identity.volume = static_cast<std::uint64_t>(file.st_dev);
+    static_assert(sizeof file.st_ino <= sizeof identity.number, "an inode number fits");
+    std::memcpy(identity.number.data(), &file.st_ino, sizeof file.st_ino);
+    return identity;
+}
+
+namespace {
+
+// `path` split at its last '/': the folder ("." where there is none, "/"
+// for the root) and the name after it.
+void split_name(const std::string& path, std::string& folder, std::string& leaf) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        leaf = path;
+        return;
+    }
+    std::size_t end = slash;
+    while (end > 0 && path[end - 1] == '/') {
+        --end;
+    }
+    folder = end == 0 ? "/" : path.substr(0, end);
+    leaf = path.substr(slash + 1);
+}
+
+// The folder `folder` with every symbolic link resolved, or "" where it
+// leads to nothing.
+std::string resolved_folder(const std::string& folder) {
+    std::array<char, PATH_MAX> resolved{};
+    return realpath(folder.c_str(), resolved.data()) != nullptr ? std::string(resolved.data())
+                                                                : std::string();
+}
+
+bool all_digits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for a folder that lists this process's descriptors, as the kernel
+// shows it resolved: /proc/PID/fd (which /proc/self/fd and /dev/fd lead
+// to) and /proc/PID/task/TID/fd (/proc/thread-self/fd).
+bool is_descriptor_folder(const std::string& folder) {
+    const std::string process = "/proc/" + std::to_string(getpid());
+    if (folder == process + "/fd") {
+        return true;
+    }
+    const std::string task = process + "/task/";
+    if (folder.compare(0, task.size(), task) != 0 || folder.size() < task.size() + 3 ||
+        folder.compare(folder.size() - 3, 3, "/fd") != 0) {
+        return false;
+    }
+    return all_digits(folder.substr(task.size(), folder.size() - 3 - task.size()));
+}
+
+// The program's descriptor that `name` leads to, through a chain of
+// symbolic links that ends in a descriptor folder's entry; -1 where it
+// leads to none. The links are followed one at a time, since the kernel
+// resolves the last one, a descriptor's, to the file it is open on.
+int own_descriptor(const char* name) {
+    std::string path = name;
+    for (int hops = 0; hops < 40 && !path.empty(); ++hops) {
+        std::string folder;
+        std::string leaf;
+        split_name(path, folder, leaf);
+        const std::string resolved = resolved_folder(folder);
+        if (resolved.empty()) {
+            return -1;
+        }
+        if (is_descriptor_folder(resolved) && all_digits(leaf) && leaf.size() < 10) {
+            const int descriptor = std::stoi(leaf);
+            return fcntl(descriptor, F_GETFD) != -1 ? descriptor : -1;
+        }
+        const std::string entry = (resolved == "/" ? "" : resolved) + "/" + leaf;
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = readlink(entry.c_str(), target.data(), target.size() - 1);
+        if (length <= 0) {
+            return -1;
+        }
+        const std::string link(target.data(), static_cast<std::size_t>(length));
+        path = link[0] == '/' ? link : (resolved == "/" ? "" : resolved) + "/" + link;
+    }
+    return -1;
+}
+
+// True for a folder in /proc or /dev, resolved, whose names stand for the
+// system's own things: nothing there is replaced.
+bool is_system_folder(const std::string& folder) {
+    const std::array<std::string, 2> roots = {"/proc", "/dev"};
+    return std::any_of(roots.begin(), roots.end(), [&folder](const std::string& root) {
+        return folder.compare(0, root.size(), root) == 0 &&
+               (folder.size() == root.size() || folder[root.size()] == '/');
+    });
+}
+
+// The buffer of a descriptor, which it closes; null where the descriptor is
+// -1, or the C++ library has no such buffer (`name` is then opened instead).
+std::unique_ptr<std::filebuf> descriptor_buffer(int descriptor, std::ios_base::openmode mode,
+                                                const std::string& name) {
+    if (descriptor == -1) {
+        return nullptr;
+    }
+#if defined(__GLIBCXX__)
+    static_cast<void>(name);
+    auto buffer =
+        std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, mode, std::size_t{64} * 1024);
+    if (!buffer->is_open()) {
+        close(descriptor);
+        return nullptr;
+    }
+    return buffer;
+#else
+    close(descriptor);
+    auto buffer = std::make_unique<std::filebuf>();
+    if (buffer->open(name, mode | std::ios_base::binary) == nullptr) {
+        return nullptr;
+    }
+    return buffer;
+#endif
+}
+
+// The temporaries that a termination signal removes: their folder's
+// descriptor and their name. Changed only with the signals blocked.
+struct pending_temporary {
+    int folder;
+    std::array<char, 256> name;
+};
+std::array<pending_temporary, 8> pending_temporaries{};
+volatile std::sig_atomic_t pending_count = 0;
+constexpr std::array<int, 3> termination_signals = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the termination signals; `previous` gets the mask to put back.
+void block_termination_signals(sigset_t& previous) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : termination_signals) {
+        sigaddset(&blocked, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+}
+
+void remember_temporary(int folder, const std::string& name) {
+    sigset_t previous;
+    block_termination_signals(previous);
+    const auto count = static_cast<std::size_t>(pending_count);
+    if (count < pending_temporaries.size() && name.size() < pending_temporaries[0].name.size()) {
+        pending_temporaries.at(count).folder = folder;
+        std::memcpy(pending_temporaries.at(count).name.data(), name.c_str(), name.size() + 1);
+        pending_count = static_cast<std::sig_atomic_t>(count + 1);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void forget_temporary(int folder, const std::string& name) {
+    sigset_t previous;
+    block_termination_signals(previous);
+    const auto count = static_cast<std::size_t>(pending_count);
+    for (std::size_t i = 0; i < count; ++i) {
+        pending_temporary& entry = pending_temporaries.at(i);
+        if (entry.folder == folder && name == entry.name.data()) {
+            entry = pending_temporaries.at(count - 1);
+            pending_count = static_cast<std::sig_atomic_t>(count - 1);
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Removes the temporaries, then ends the program by the signal, as it would
+// have ended without the handler. Only async-signal-safe calls.
+void on_termination(int signal_number) {
+    for (std::sig_atomic_t i = 0; i < pending_count; ++i) {
+        const pending_temporary& entry = pending_temporaries.at(static_cast<std::size_t>(i));
+        unlinkat(entry.folder, entry.name.data(), 0);
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+}  // namespace
+
+bool is_written_through(const char* name, int& descriptor) {
+    descriptor = own_descriptor(name);
+    if (descriptor != -1) {
+        return true;
+    }
+    struct stat file {};
+    if (stat(name, &file) == 0 && !S_ISREG(file.st_mode) && !S_ISDIR(file.st_mode)) {
+        return true;
+    }
+    std::string folder;
+    std::string leaf;
+    split_name(name, folder, leaf);
+    return is_system_folder(resolved_folder(folder));
+}
+
+std::unique_ptr<std::filebuf> open_written_through(const char* name, int descriptor) {
+    if (descriptor != -1) {
+        errno = 0;
+        const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        return copy == -1 ? nullptr : descriptor_buffer(copy, std::ios_base::out, name);
+    }
+    auto buffer = std::make_unique<std::filebuf>();
+    errno = 0;
+    if (buffer->open(name, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) ==
+        nullptr) {
+        return nullptr;
+    }
+    return buffer;
+}
+
+std::string open_output_folder(const std::string& name, output_folder& folder) {
+    folder.name = name;
+    errno = 0;
+    folder.descriptor = open(name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder.descriptor == -1 ? error_reason(errno) : std::string();
+}
+
+void close_output_folder(output_folder& folder) {
+    if (folder.descriptor != -1) {
+        close(folder.descriptor);
+        folder.descriptor = -1;
+    }
+}
+
+std::string create_temporary(const output_folder& folder, const std::string& name,
+                             std::unique_ptr<std::filebuf>& file, bool& exists) {
+    // Created and remembered with the termination signals blocked, so that
+    // no signal comes between the two.
+    sigset_t previous;
+    block_termination_signals(previous);
+    errno = 0;
+    const int descriptor =
+        openat(folder.descriptor, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int error = errno;
+    if (descriptor != -1) {
+        remember_temporary(folder.descriptor, name);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    exists = descriptor == -1 && error == EEXIST;
+    if (descriptor == -1) {
+        return error_reason(error);
+    }
+    file = descriptor_buffer(descriptor, std::ios_base::out,
+                             (folder.name.empty() ? "" : folder.name + "/") + name);
+    if (!file) {
+        const int open_error = errno;
+        remove_temporary(folder, name);
+        return error_reason(open_error);
+    }
+    return {};
+}
+
+std::string rename_temporary(const output_folder& folder, const std::string& temporary,
+                             const std::string& name) {
+    errno = 0;
+    if (renameat(folder.descriptor, temporary.c_str(), folder.descriptor, name.c_str()) != 0) {
+        return error_reason(errno);
+    }
+    forget_temporary(folder.descriptor, temporary);
+    return {};
+}
+
+void remove_temporary(const output_folder& folder, const std::string& temporary) {
+    unlinkat(folder.descriptor, temporary.c_str(), 0);
+    forget_temporary(folder.descriptor, temporary);
+}
+
+std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name) {
+    const int descriptor = openat(folder.descriptor, name.c_str(), O_RDONLY | O_CLOEXEC);
+    return descriptor_buffer(descriptor, std::ios_base::in,
+                             (folder.name.empty() ? "" : folder.name + "/") + name);
+}
+
+void handle_termination_signals() {
+    for (const int signal_number : termination_signals) {
+        struct sigaction handling {};
+        handling.sa_handler = on_termination;
+        sigemptyset(&handling.sa_mask);
+        for (const int other : termination_signals) {
+            sigaddset(&handling.sa_mask, other);
+        }
+        struct sigaction previous {};
+        // A signal that the program was started with ignored (nohup) stays
+        // ignored.
+        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            sigaction(signal_number, &handling, nullptr);
+        }
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -28,12 +28,19 @@ std::string error_reason(int error) {
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+
+#include <ext/stdio_filebuf.h>
 
 void open_standard_streams() {
     // Nothing to do: the C runtime gives descriptors 0, 1 and 2 to the
@@ -318,29 +325,6 @@ std::string write_error_reason(int error, const char* output) {
     return system_message(system_error);
 }
 
-std::string create_new_file(const char* name, bool& exists) {
-    exists = false;
-    const std::wstring path = long_path(name);
-    if (path.empty()) {
-        return error_reason(EINVAL);
-    }
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-        if (exists) {
-            return error_reason(EEXIST);
-        }
-        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
-            return error_reason(ENOSPC);
-        }
-        return system_message(code);
-    }
-    CloseHandle(handle);
-    return {};
-}
-
 bool is_folder_separator(char c) { return c == '/' || c == '\\'; }
 
 std::filesystem::path filesystem_path(const std::string& name) {
@@ -352,6 +336,209 @@ std::filesystem::path filesystem_path(const std::string& name) {
                             length);
     }
     return wide;
+}
+
+file_identity identify_file(const char* name) {
+    file_identity identity;
+    const std::wstring wide = long_path(name);
+    if (!wide.empty() && names_device(wide)) {
+        identity.kind = device_file;
+        return identity;
+    }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (open_for_queries(name, STD_OUTPUT_HANDLE, handle) != opened) {
+        return identity;
+    }
+    const DWORD type = GetFileType(handle);
+    FILE_ID_INFO id{};
+    FILE_BASIC_INFO basic{};
+    if (type == FILE_TYPE_DISK &&
+        GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != 0) {
+        identity.kind =
+            (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? folder_file : regular_file;
+        identity.volume = id.VolumeSerialNumber;
+        static_assert(sizeof id.FileId <= sizeof identity.number, "a file identifier fits");
+        std::memcpy(identity.number.data(), &id.FileId, sizeof id.FileId);
+    } else {
+        identity.kind = type == FILE_TYPE_PIPE ? pipe_file : device_file;
+    }
+    CloseHandle(handle);
+    return identity;
+}
+
+namespace {
+
+// The reason to report for a failed call of the system: the errno text as
+// cquote gives it where the C++ library maps the code to one, the system's
+// own text otherwise.
+std::string windows_reason(DWORD code) {
+    const std::error_condition condition =
+        std::error_code(static_cast<int>(code), std::system_category()).default_error_condition();
+    if (condition.category() == std::generic_category()) {
+        return error_reason(condition.value());
+    }
+    return system_message(code);
+}
+
+// The name `name` of `folder`.
+std::string in_folder(const output_folder& folder, const std::string& name) {
+    if (folder.name.empty()) {
+        return name;
+    }
+    const char last = folder.name.back();
+    return folder.name + (last == '/' || last == '\\' || last == ':' ? "" : "\\") + name;
+}
+
+// A buffer over `handle`, which it closes; null where none can be made.
+std::unique_ptr<std::filebuf> handle_buffer(HANDLE handle, int flags,
+                                            std::ios_base::openmode mode) {
+    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    auto buffer =
+        std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, mode, std::size_t{64} * 1024);
+    if (!buffer->is_open()) {
+        _close(descriptor);
+        return nullptr;
+    }
+    return buffer;
+}
+
+// The temporaries that a termination signal removes, by their full names.
+std::array<std::array<wchar_t, 1024>, 8> pending_temporaries{};
+volatile std::sig_atomic_t pending_count = 0;
+
+void remember_temporary(const std::wstring& path) {
+    const auto count = static_cast<std::size_t>(pending_count);
+    if (count < pending_temporaries.size() && path.size() < pending_temporaries[0].size()) {
+        std::wmemcpy(pending_temporaries.at(count).data(), path.c_str(), path.size() + 1);
+        pending_count = static_cast<std::sig_atomic_t>(count + 1);
+    }
+}
+
+void forget_temporary(const std::wstring& path) {
+    const auto count = static_cast<std::size_t>(pending_count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (path == pending_temporaries.at(i).data()) {
+            pending_temporaries.at(i) = pending_temporaries.at(count - 1);
+            pending_count = static_cast<std::sig_atomic_t>(count - 1);
+            break;
+        }
+    }
+}
+
+void on_termination(int signal_number) {
+    for (std::sig_atomic_t i = 0; i < pending_count; ++i) {
+        DeleteFileW(pending_temporaries.at(static_cast<std::size_t>(i)).data());
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+}  // namespace
+
+bool is_written_through(const char* name, int& descriptor) {
+    descriptor = -1;
+    const std::wstring wide = long_path(name);
+    if (!wide.empty() && names_device(wide)) {
+        return true;  // NUL, CON, CONOUT$, COM1, in any folder
+    }
+    const file_identity identity = identify_file(name);
+    return identity.kind == pipe_file || identity.kind == device_file;
+}
+
+std::unique_ptr<std::filebuf> open_written_through(const char* name, int /*descriptor*/) {
+    auto buffer = std::make_unique<std::filebuf>();
+    errno = 0;
+    if (buffer->open(name, std::ios_base::out | std::ios_base::binary) == nullptr) {
+        return nullptr;
+    }
+    return buffer;
+}
+
+std::string open_output_folder(const std::string& name, output_folder& folder) {
+    folder.name = name;
+    folder.descriptor = -1;
+    if (name.empty()) {
+        return {};
+    }
+    const std::wstring wide = long_path(name.c_str());
+    const DWORD attributes =
+        wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return windows_reason(GetLastError());
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? std::string() : error_reason(ENOTDIR);
+}
+
+void close_output_folder(output_folder& folder) { folder.name.clear(); }
+
+std::string create_temporary(const output_folder& folder, const std::string& name,
+                             std::unique_ptr<std::filebuf>& file, bool& exists) {
+    exists = false;
+    const std::wstring path = long_path(in_folder(folder, name).c_str());
+    if (path.empty()) {
+        return error_reason(EINVAL);
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
+            return error_reason(ENOSPC);
+        }
+        return windows_reason(code);
+    }
+    remember_temporary(path);
+    file = handle_buffer(handle, _O_WRONLY | _O_BINARY, std::ios_base::out);
+    if (!file) {
+        remove_temporary(folder, name);
+        return error_reason(EMFILE);
+    }
+    return {};
+}
+
+std::string rename_temporary(const output_folder& folder, const std::string& temporary,
+                             const std::string& name) {
+    const std::wstring from = long_path(in_folder(folder, temporary).c_str());
+    const std::wstring to = long_path(in_folder(folder, name).c_str());
+    if (from.empty() || to.empty()) {
+        return error_reason(EINVAL);
+    }
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+        return windows_reason(GetLastError());
+    }
+    forget_temporary(from);
+    return {};
+}
+
+void remove_temporary(const output_folder& folder, const std::string& temporary) {
+    const std::wstring path = long_path(in_folder(folder, temporary).c_str());
+    DeleteFileW(path.c_str());
+    forget_temporary(path);
+}
+
+std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name) {
+    const std::wstring path = long_path(in_folder(folder, name).c_str());
+    const HANDLE handle = path.empty()
+                              ? INVALID_HANDLE_VALUE
+                              : CreateFileW(path.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    return handle_buffer(handle, _O_RDONLY | _O_BINARY, std::ios_base::in);
+}
+
+void handle_termination_signals() {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGBREAK}) {
+        std::signal(signal_number, on_termination);
+    }
 }
 
 // --- Reading: the behaviour that POSIX systems change, kept as it was here.

@@ -33,10 +33,17 @@ TEST_F(Depfile, WritesEscapedNames) {
         // '%' is escaped where Make would take a target for a pattern: the
         // output, and each dependency's empty rule.
         {"50%.inc", {"50%.txt"}, "50\\%.inc: \\\n  50%.txt\n\n50\\%.txt:\n"},
+#ifdef _WIN32
+        // A backslash separates folders: it is written '/', which both read.
+        {"C:\\out\\x.inc",
+         {"a\\ b", "a\\$b\\c\\#d"},
+         "C\\:/out/x.inc: \\\n  a/\\ b \\\n  a/$$b/c/\\#d\n\na/\\ b:\n\na/$$b/c/\\#d:\n"},
+#else
         // Backslashes before a space are doubled, others kept as they are.
         {"C:\\out\\x.inc",
          {"a\\ b", "é (1).txt"},
          "C\\:\\out\\x.inc: \\\n  a\\\\\\ b \\\n  é\\ (1).txt\n\na\\\\\\ b:\n\né\\ (1).txt:\n"},
+#endif
         {"out.inc", {}, "out.inc:\n"},
     };
     for (const Case& c : cases) {
@@ -51,9 +58,34 @@ TEST_F(Depfile, WritesEscapedNames) {
 
 TEST_F(Depfile, RefusesNamesThatMakeOrNinjaCannotRead) {
     const std::vector<std::string> refused = {
-        "a\nb.txt", "tab\there", "a|b.txt",     "a;b.txt", "a*b", "a?b",
-        "a[1]",     "it's",      "a\"b",        "a&b",     "a=b", "trailing ",
-        "ends\\",   "a\\#b",     "lib(member)", "~user",   "",
+        "a\nb.txt",
+        "tab\there",
+        "a|b.txt",
+        "a;b.txt",
+        "a*b",
+        "a?b",
+        "a[1]",
+        "it's",
+        "a\"b",
+        "a&b",
+        "a=b",
+        "trailing ",
+        "lib(member)",
+        "~user",
+        "",
+        // Make and Ninja read each of these as different names, whatever
+        // the escapes (GNU Make 4.3, Ninja 1.11): a backslash before ':'
+        // (Make stops at every later run) or before '$', and a ':' at the
+        // end of a name (Ninja reads a backslash).
+        "a:",
+#ifndef _WIN32
+        // On Windows a backslash separates folders, and is written '/'.
+        "ends\\",
+        "a\\#b",
+        "a\\:b.txt",
+        "a\\\\:b.txt",
+        "a\\$b.txt",
+#endif
     };
     const fs::path depfile = folder / "out.d";
     write(depfile, "old");

@@ -56,7 +56,7 @@ TEST(ParseOptions, ReadsBothJobsAndNamesTheFirstMistake) {
         {{"-h"}, "help"},
         {{"in", "out", "extra", "-h"}, "help"},
         {{"--resources", "--bogus", "--help"}, "help"},
-        {{"--depfile", "--version"}, "version"},
+        {{"--depfile", "x", "--version"}, "version"},
         {{"--version", "--help"}, "version"},
         {{"--", "--help", "out"}, "include depfile= operands=(--help,out)"},
 
@@ -65,6 +65,15 @@ TEST(ParseOptions, ReadsBothJobsAndNamesTheFirstMistake) {
         {{"--depfile", "d", "in", "out"}, "include depfile=d operands=(in,out)"},
         {{"in", "--depfile=d=e", "out"}, "include depfile=d=e operands=(in,out)"},
         {{"--depfile", "-x", "in", "out"}, "include depfile=-x operands=(in,out)"},
+        // An option's value is taken whatever it is: no request for help.
+        {{"--depfile", "-h", "in", "out"}, "include depfile=-h operands=(in,out)"},
+        {{"--depfile", "--version", "in", "out"}, "include depfile=--version operands=(in,out)"},
+        {{"--resources", "-h", "--output-dir", "o", "p"},
+         "mistake: option '--resources' needs a library name"},
+        {{"--resources", "lib", "--namespace", "--help", "--output-dir", "o", "p"},
+         "resources name=lib namespace='--help' prefix=- language=c bases=() excludes=() "
+         "depfile= output-dir=o operands=(p)"},
+        {{"--depfile=-h", "-h", "out"}, "help"},
         {{"--depfile", "a", "--depfile", "b", "in", "out"}, "include depfile=b operands=(in,out)"},
         {{"-", ""}, "include depfile= operands=(-,)"},
         {{"--", "-in", "--"}, "include depfile= operands=(-in,--)"},

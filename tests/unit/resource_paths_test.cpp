@@ -127,6 +127,25 @@ TEST(GlobMatches, StarsStayInAFolderNameAndDoubleStarsSpanFolders) {
         {"[ab].txt", "a.txt", false},
         {"[ab].txt", "[ab].txt", true},
         {"a\\*", "a\\b", true},
+        // '?' is one character: a whole UTF-8 sequence, else a byte.
+        {"?.txt", "\xc3\xa9.txt", true},
+        {"a?b",
+         "a\xe2\x82\xac"
+         "b",
+         true},
+        {"a?b",
+         "a\xf0\x9f\x98\x80"
+         "b",
+         true},
+        {"a??b",
+         "a\xc3\xa9"
+         "b",
+         false},
+        {"a??b", "a\xc3(b", true},
+        {"a?b",
+         "a\xff"
+         "b",
+         true},
         // Bytes that are not ASCII match themselves.
         {"\xc3\xa9*", "\xc3\xa9t\xc3\xa9", true},
         {"*\xff", "a\xff", true},
@@ -178,6 +197,52 @@ TEST(Identifiers, NamespacesAreCIdentifiersMadeFromTheName) {
     }
     for (const char* name : {"a", "_", "_3d", "Web_Assets9"}) {
         EXPECT_TRUE(is_identifier(name)) << name;
+    }
+}
+
+TEST(LibraryNameFault, RefusesNamesThatHideSystemHeaders) {
+    for (const char* name : {"string", "stdio", "stddef", "strings", "String", "WINDOWS", "unistd",
+                             "pthread", "intrin", "malloc"}) {
+        EXPECT_NE(library_name_fault(name), "") << name;
+    }
+    for (const char* name : {"assets", "strings2", "my.string", "web-assets", "std"}) {
+        EXPECT_EQ(library_name_fault(name), "") << name;
+    }
+}
+
+TEST(NamespaceFault, RefusesKeywordsReservedNamesAndTheStandardLibrarys) {
+    const struct {
+        const char* ns;
+        const char* fault;  // how the reason begins, "" for none
+    } cases[] = {
+        {"int", "is a keyword"},
+        {"class", "is a keyword"},
+        {"new", "is a keyword"},
+        {"default", "is a keyword"},
+        {"and", "is a keyword"},
+        {"char8_t", "is a keyword"},
+        {"_Bool", "is reserved"},
+        {"__x", "is reserved"},
+        {"a__b", "is reserved"},
+        {"_lower", "is reserved"},
+        {"linux", "is a macro"},
+        {"unix", "is a macro"},
+        {"main", "is a name of"},
+        {"size_t", "is a name of"},
+        {"std", "is a name of"},
+        {"strcmp", "is a name of"},
+        {"NULL", "is a name of"},
+        {"assets", ""},
+        {"web_assets", ""},
+        {"Int", ""},
+        {"x_", ""},
+        {"final", ""},
+        {"stdlib", ""},
+    };
+    for (const auto& test : cases) {
+        const std::string fault = namespace_fault(test.ns);
+        EXPECT_EQ(fault.rfind(test.fault, 0), 0U) << test.ns << ": " << fault;
+        EXPECT_EQ(fault.empty(), test.fault[0] == '\0') << test.ns << ": " << fault;
     }
 }
 
