@@ -3,9 +3,10 @@
 // used again for the next. Prints, for each encoder this processor can run,
 // the median processor time per input byte of RUNS passes over the file
 // (each pass repeated until it has taken at least 50 ms), after checking that
-// every encoder gives the same output.
+// every encoder gives the same output. With --ascii, the encoders of the
+// ASCII encoding that cquote-embed writes.
 //
-// Usage: block_speed FILE [RUNS]
+// Usage: block_speed [--ascii] FILE [RUNS]
 
 #include <algorithm>
 #include <cstddef>
@@ -82,8 +83,13 @@ double time_pass(block_encoder encoder, blocks& input, std::vector<char>& out, s
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const bool ascii = argc > 1 && std::string(argv[1]) == "--ascii";
+    if (ascii) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: block_speed FILE [RUNS]\n");
+        std::fprintf(stderr, "usage: block_speed [--ascii] FILE [RUNS]\n");
         return 2;
     }
     std::ifstream file(argv[1], std::ios::binary);
@@ -97,7 +103,7 @@ int main(int argc, char* argv[]) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::vector<std::pair<const char*, block_encoder>> encoders;
-    for (const auto& each : block_encoders) {
+    for (const auto& each : ascii ? ascii_block_encoders : block_encoders) {
         if (runs_here(each.second)) {
             encoders.push_back(each);
         }
@@ -106,7 +112,7 @@ int main(int argc, char* argv[]) {
     blocks input = cut_into_blocks(text);
     std::vector<char> out(max_encoded_size * block + block_slack);
     std::string expected;
-    encode_all(encode_block_portable, input, out, &expected);
+    encode_all(ascii ? encode_ascii_block_portable : encode_block_portable, input, out, &expected);
     for (const auto& [name, encoder] : encoders) {
         std::string encoded;
         encode_all(encoder, input, out, &encoded);

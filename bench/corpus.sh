@@ -15,8 +15,10 @@
 #            line ends (RFC 4180);
 #   quotes   nothing but double quotes;
 #   newlines nothing but line feeds;
-#   random   random bytes (a fixed seed, so every run sees the same bytes).
-# `corpus_kinds` lists them in that order.
+#   random   random bytes (a fixed seed, so every run sees the same bytes);
+#   utf8     UTF-8 text: the prose with accented vowels, euro signs and
+#            emoji, 31% of its bytes outside ASCII.
+# `corpus_kinds` lists the kinds of cquote's benchmarks, in that order.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 corpus_kinds="prose code json csv quotes newlines random"
 
@@ -79,12 +81,14 @@ make_kind() {
     local kind=$1 file=$2 bytes=$3
     case $kind in
         prose) cp "$corpus_dir/seed.txt" "$file" ;;
-        code) cat "$corpus_dir"/../src/*.h "$corpus_dir"/../src/*.cpp "$corpus_dir"/../tests/*.cpp >"$file" ;;
+        code) cat "$corpus_dir"/../src/*/*.h "$corpus_dir"/../src/*/*.cpp "$corpus_dir"/../tests/unit/*.cpp >"$file" ;;
         json) json_seed >"$file" ;;
         csv) csv_seed >"$file" ;;
         quotes) printf '"%.0s' $(seq 4096) >"$file" ;;
         newlines) printf '\n%.0s' $(seq 4096) >"$file" ;;
         random) LC_ALL=C random_seed >"$file" ;;
+        utf8) LC_ALL=C sed 's/e/é/g; s/a/ä/g; s/u/ü/g; s/\. /. € /g; s/, /, 😀 /g' \
+            "$corpus_dir/seed.txt" >"$file" ;;
         *)
             echo "make_kind: no kind $kind" >&2
             return 1

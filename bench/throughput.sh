@@ -48,17 +48,6 @@ trap 'rm -rf "$work" "$fast"' EXIT
 . "$(dirname "$0")/measure.sh"
 
 # --- Timing ------------------------------------------------------------------
-# times_of COMMAND: runs COMMAND (a string for bash -c) once and prints its
-# wall time and its processor time (user and system, all its processes), in
-# seconds. Wall time is what a build waits for; processor time is the work
-# done, and does not count waiting for the disk or for other programs.
-times_of() {
-    local TIMEFORMAT='%3R %3U %3S'
-    { time bash -c "$1" 2>/dev/null; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
-}
-
-
-
 # Each run writes a new output file: the previous one is removed and, on a
 # disk, its dirty pages written back first, so that no run pays for
 # truncating or flushing another's output (cquote's is larger than the

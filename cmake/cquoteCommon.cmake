@@ -338,9 +338,12 @@ function(_cquote_check_program program work out_problem)
         set(problem "is not cquote-embed: its --help printed no cquote-embed usage text")
       else()
         # CR LF, a lone CR and 0x1A (end of file in Windows text mode): the
-        # literals cquote makes of them, in hex.
+        # literals cquote-embed makes of them, in hex, 0x1A as the octal
+        # escape \032; a cquote-embed older than the ASCII spelling wrote
+        # 0x1A as it is, which holds the same bytes and is taken too.
         string(ASCII 26 substitute)
-        set(expected "22615c72220a225c6e220a22625c72220a22631a645c6e220a22220a")
+        set(expected "22615c72220a225c6e220a22625c72220a22635c303332645c6e220a22220a")
+        set(expected_raw "22615c72220a225c6e220a22625c72220a22631a645c6e220a22220a")
         file(MAKE_DIRECTORY "${work}")
         file(WRITE "${work}/probe.txt" "a\r\nb\rc${substitute}d\n")
         file(REMOVE "${work}/probe.txt.inc")
@@ -353,9 +356,9 @@ function(_cquote_check_program program work out_problem)
         if(NOT status STREQUAL "0")
           string(STRIP "${errors}" errors)
           set(problem "failed to convert a probe file (${status}${errors})")
-        elseif(NOT converted STREQUAL expected)
+        elseif(NOT converted STREQUAL expected AND NOT converted STREQUAL expected_raw)
           string(CONCAT problem "converted a probe of CR LF, CR and 0x1A bytes wrongly (it "
-            "wrote the bytes ${converted}, where cquote writes ${expected}): it reads in text "
+            "wrote the bytes ${converted}, where cquote-embed writes ${expected}): it reads in text "
             "mode, or runs through something that changes the bytes")
         endif()
       endif()

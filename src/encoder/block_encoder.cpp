@@ -1,4 +1,4 @@
-// The run-time choice of block encoder: AVX2 where the processor has it,
+// The run-time choice of block encoder, for each encoding: AVX2 where the processor has it,
 // otherwise SSE2 (the x86-64 baseline, or the portable encoder elsewhere).
 // The encoders themselves are in block_encoder_portable.cpp,
 // block_encoder_sse2.cpp and block_encoder_avx2.cpp.
@@ -46,5 +46,11 @@ std::size_t encode_block(char* in, std::size_t size, char* out) {
     // initialisation of a local static is safe from several threads at once
     // and allocates nothing.
     static const block_encoder chosen = has_avx2_encoder() ? encode_block_avx2 : encode_block_sse2;
+    return chosen(in, size, out);
+}
+
+std::size_t encode_ascii_block(char* in, std::size_t size, char* out) {
+    static const block_encoder chosen =
+        has_avx2_encoder() ? encode_ascii_block_avx2 : encode_ascii_block_sse2;
     return chosen(in, size, out);
 }

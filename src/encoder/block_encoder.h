@@ -61,8 +61,36 @@ inline constexpr std::array<std::pair<const char*, block_encoder>, 3> block_enco
     {"sse2", encode_block_sse2},
     {"avx2", encode_block_avx2},
 }};
+
+// The encoding that cquote-embed writes into builds, in which every byte is
+// printable ASCII or a line feed, so that every compiler reads the same
+// bytes whatever its source character set, code page or checks of UTF-8:
+// cquote's encoding, except that each byte that is neither printable ASCII
+// nor one of the four with a named escape (tab, line feed, vertical tab,
+// carriage return) is a three-digit octal escape: 0x00 to 0x1F, 0x7F and
+// 0x80 to 0xFF, so 0xE9 is \351. Three digits end an octal escape, so a
+// digit after one is the digit itself. A '?' that follows a '?' is written
+// \?, so that no trigraph sequence forms whatever the compiler's mode. The
+// rules of room and slack and the bound on the result are the block
+// encoders' above.
+std::size_t encode_ascii_block(char* in, std::size_t size, char* out);
+
+// The ASCII encoders that encode_ascii_block chooses from, as the block
+// encoders above.
+std::size_t encode_ascii_block_portable(char* in, std::size_t size, char* out);
+std::size_t encode_ascii_block_sse2(char* in, std::size_t size, char* out);
+std::size_t encode_ascii_block_avx2(char* in, std::size_t size, char* out);
+
+inline constexpr std::array<std::pair<const char*, block_encoder>, 3> ascii_block_encoders{{
+    {"portable", encode_ascii_block_portable},
+    {"sse2", encode_ascii_block_sse2},
+    {"avx2", encode_ascii_block_avx2},
+}};
+
+// Whether this processor can run `encoder`, one of either table.
 inline bool runs_here(block_encoder encoder) {
-    return encoder != encode_block_avx2 || has_avx2_encoder();
+    return (encoder != encode_block_avx2 && encoder != encode_ascii_block_avx2) ||
+           has_avx2_encoder();
 }
 
 #endif

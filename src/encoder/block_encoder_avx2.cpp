@@ -1,12 +1,12 @@
-// The AVX2 block encoder, for the x86-64 processors that have AVX2, BMI1 and
-// POPCNT; block_encoder.cpp uses it only where the processor says it has
-// them. It marks a group's special bytes thirty-two at a time by looking up
-// both halves of each byte, and encodes a dense group eight bytes at a time
-// with a shuffle. With GCC and Clang each of its functions is compiled for
-// AVX2 by a target attribute, not the whole file by a flag, so that nothing
-// it shares with the other encoders is built for AVX2; MSVC compiles the
-// intrinsics without either. Where the build has no AVX2, it is the SSE2
-// encoder.
+// The AVX2 block encoders, of cquote's encoding and of the ASCII one, for
+// the x86-64 processors that have AVX2, BMI1 and POPCNT; block_encoder.cpp
+// uses them only where the processor says it has them. Each marks a group's
+// special bytes thirty-two at a time by looking up both halves of each
+// byte, and encodes a dense group with shuffles: eight bytes at a time for
+// cquote's encoding, four for the ASCII one. With GCC and Clang each of its functions is compiled
+// for AVX2 by a target attribute, not the whole file by a flag, so that nothing it shares with the
+// other encoders is built for AVX2; MSVC compiles the intrinsics without either. Where the build
+// has no AVX2, it is the SSE2 encoder.
 
 #include <array>
 #include <cstddef>
@@ -274,6 +274,155 @@ CQUOTE_TARGET_AVX2 char* encode_dense_group_avx2(const unsigned char* group, std
     return encode_dense_avx2(group, specials, line_ends, out);
 }
 
+// The marks of a group for the ASCII encoding (see ascii_group_mask),
+// thirty-two bytes at a time: cquote's seven by their halves, as above, and
+// the bytes outside printable ASCII by a signed comparison with 0x20 (0x80
+// to 0xFF are negative as signed bytes) and one with 0x7F.
+CQUOTE_TARGET_AVX2 std::uint64_t ascii_mask_avx2(const unsigned char* group, std::uint64_t& octal,
+                                                 std::uint64_t& line_ends,
+                                                 std::uint64_t& questions) {
+    const auto bits = [](__m256i found) CQUOTE_TARGET_AVX2 {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(found)));
+    };
+    std::uint64_t mask = 0;
+    octal = 0;
+    line_ends = 0;
+    questions = 0;
+    for (std::size_t offset = 0; offset < group_size; offset += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group + offset));
+        const __m256i classes = classify_avx2(bytes);
+        const __m256i ordinary = _mm256_cmpeq_epi8(classes, _mm256_setzero_si256());
+        const __m256i unprintable =
+            _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), bytes),
+                            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)));
+        const std::uint64_t named = ~bits(ordinary) & 0xFFFFFFFFU;
+        const std::uint64_t outside = bits(unprintable);
+        mask |= (named | outside) << offset;
+        octal |= (outside & ~named) << offset;
+        line_ends |= bits(classes) << offset;
+        questions |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('?'))) << offset;
+    }
+    return mask;
+}
+
+// The dense ASCII encoding takes four bytes at a time as sixteen: for each
+// byte, the four characters its longest escape could have (the byte or a
+// backslash; its letter or its first octal digit; its other two digits).
+// For each way of spelling the four, each byte as itself (one character),
+// with a letter (two) or in octal (four), a shuffle picks the encoding's
+// characters from those sixteen, in order. The index of a shuffle is the
+// four bytes' bits of the escapes with a letter, then of the octal ones.
+constexpr shuffle_table make_compactions() {
+    shuffle_table table{};
+    for (unsigned index = 0; index < table.size(); ++index) {
+        std::size_t at = 0;
+        for (unsigned byte = 0; byte < 4; ++byte) {
+            const bool letter = (index >> byte & 1U) != 0;
+            const bool octal = (index >> (4 + byte) & 1U) != 0;
+            const unsigned length = octal ? 4 : letter ? 2 : 1;
+            for (unsigned character = 0; character < length && at < 16; ++character) {
+                table[index][at++] = static_cast<unsigned char>(4 * byte + character);
+            }
+        }
+        for (; at < 16; ++at) {
+            table[index][at] = 0x80;  // a zero byte, past the end
+        }
+    }
+    return table;
+}
+
+constexpr shuffle_table compactions = make_compactions();
+
+// The letter after the backslash in the ASCII encoding, by the low nibble
+// of the byte: cquote's seven, and '?' (whose low nibble no other has).
+constexpr nibble_table make_ascii_letters() {
+    nibble_table table = letters;
+    table['?' & 0x0F] = '?';
+    return table;
+}
+
+constexpr nibble_table ascii_letters = make_ascii_letters();
+
+// A byte of 0xFF for each set bit of `mask`, of 32 bytes.
+CQUOTE_TARGET_AVX2 inline __m256i bytes_of_mask(std::uint32_t mask) {
+    const __m256i spread =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)),
+                            _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
+                                             2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201U));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// The bits of `mask` in each byte of `value`.
+CQUOTE_TARGET_AVX2 inline __m256i masked(__m256i value, char mask) {
+    return _mm256_and_si256(value, _mm256_set1_epi8(mask));
+}
+
+// Encodes the 32 bytes at `bytes`, whose masks are the low 32 bits of each:
+// the characters of their longest escapes, four bytes to a piece of
+// sixteen, each piece compacted by its shuffle. Four bytes that hold a line
+// end are encoded from the table.
+CQUOTE_TARGET_AVX2 CQUOTE_ALWAYS_INLINE char* encode_ascii_thirty_two(const unsigned char* bytes,
+                                                                      std::uint64_t specials,
+                                                                      std::uint64_t octal,
+                                                                      std::uint64_t line_ends,
+                                                                      char* out) {
+    const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i zero_digit = _mm256_set1_epi8('0');
+    const __m256i octal_bytes = bytes_of_mask(static_cast<std::uint32_t>(octal));
+    const __m256i first = _mm256_blendv_epi8(all, _mm256_set1_epi8('\\'),
+                                             bytes_of_mask(static_cast<std::uint32_t>(specials)));
+    const __m256i second = _mm256_blendv_epi8(
+        _mm256_shuffle_epi8(broadcast(ascii_letters), masked(all, 0x0F)),
+        _mm256_add_epi8(zero_digit, masked(_mm256_srli_epi16(all, 6), 0x03)), octal_bytes);
+    const __m256i third = _mm256_add_epi8(zero_digit, masked(_mm256_srli_epi16(all, 3), 0x07));
+    const __m256i fourth = _mm256_add_epi8(zero_digit, masked(all, 0x07));
+    // Each lane's bytes 0-7 and 8-15 as pairs, then as fours: piece k of a
+    // lane is its bytes 4k to 4k+3.
+    const __m256i pairs_low = _mm256_unpacklo_epi8(first, second);
+    const __m256i pairs_high = _mm256_unpackhi_epi8(first, second);
+    const __m256i digits_low = _mm256_unpacklo_epi8(third, fourth);
+    const __m256i digits_high = _mm256_unpackhi_epi8(third, fourth);
+    const __m256i fours_0 = _mm256_unpacklo_epi16(pairs_low, digits_low);
+    const __m256i fours_1 = _mm256_unpackhi_epi16(pairs_low, digits_low);
+    const __m256i fours_2 = _mm256_unpacklo_epi16(pairs_high, digits_high);
+    const __m256i fours_3 = _mm256_unpackhi_epi16(pairs_high, digits_high);
+    const std::uint64_t letters_only = specials & ~octal;
+    // Writes the piece of bytes 4 * piece to 4 * piece + 3, whose
+    // characters are `characters`.
+    const auto write = [&](unsigned piece, __m128i characters) CQUOTE_TARGET_AVX2 {
+        const unsigned shift = 4 * piece;
+        if ((line_ends >> shift & 0x0FU) != 0) {
+            out = encode_ascii_bytewise(bytes + shift, 4, specials >> shift, out);
+            return;
+        }
+        const unsigned with_letter = letters_only >> shift & 0x0FU;
+        const unsigned in_octal = octal >> shift & 0x0FU;
+        const __m128i encoded =
+            _mm_shuffle_epi8(characters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                             compactions[with_letter | in_octal << 4].data())));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encoded);
+        out += 4 + static_cast<unsigned>(_mm_popcnt_u32(with_letter)) +
+               3 * static_cast<unsigned>(_mm_popcnt_u32(in_octal));
+    };
+    write(0, _mm256_castsi256_si128(fours_0));
+    write(1, _mm256_castsi256_si128(fours_1));
+    write(2, _mm256_castsi256_si128(fours_2));
+    write(3, _mm256_castsi256_si128(fours_3));
+    write(4, _mm256_extracti128_si256(fours_0, 1));
+    write(5, _mm256_extracti128_si256(fours_1, 1));
+    write(6, _mm256_extracti128_si256(fours_2, 1));
+    write(7, _mm256_extracti128_si256(fours_3, 1));
+    return out;
+}
+
+CQUOTE_TARGET_AVX2 char* encode_dense_ascii_avx2(const unsigned char* group, std::uint64_t specials,
+                                                 std::uint64_t octal, std::uint64_t line_ends,
+                                                 char* out) {
+    out = encode_ascii_thirty_two(group, specials, octal, line_ends, out);
+    return encode_ascii_thirty_two(group + 32, specials >> 32, octal >> 32, line_ends >> 32, out);
+}
+
 }  // namespace
 
 CQUOTE_TARGET_AVX2 std::size_t encode_block_avx2(char* in, std::size_t size, char* out) {
@@ -281,10 +430,19 @@ CQUOTE_TARGET_AVX2 std::size_t encode_block_avx2(char* in, std::size_t size, cha
                          count_bits_avx2, dense_from_shuffle>(in, size, out);
 }
 
+CQUOTE_TARGET_AVX2 std::size_t encode_ascii_block_avx2(char* in, std::size_t size, char* out) {
+    return encode_ascii_groups<ascii_mask_avx2, copy_group_avx2, encode_dense_ascii_avx2,
+                               count_bits_avx2, dense_from_shuffle>(in, size, out);
+}
+
 #else
 
 std::size_t encode_block_avx2(char* in, std::size_t size, char* out) {
     return encode_block_sse2(in, size, out);
+}
+
+std::size_t encode_ascii_block_avx2(char* in, std::size_t size, char* out) {
+    return encode_ascii_block_sse2(in, size, out);
 }
 
 #endif

@@ -29,9 +29,15 @@
 // each byte's encoding is written from the table in turn, or, with AVX2,
 // eight bytes at a time by a shuffle that doubles each escaped byte.
 //
-// A block that does not end on a whole group is padded with zero bytes to
-// one. Each of them is copied as one byte at the very end of the output, so
-// the padding is taken off again by shortening the result.
+// A block that does not end on a whole group is padded to one with bytes
+// that are copied as they are (zero bytes; spaces for the ASCII encoding).
+// Each of them is copied as one byte at the very end of the output, so the
+// padding is taken off again by shortening the result.
+//
+// The same loop, with marks of its own, writes the ASCII encoding that
+// cquote-embed writes (block_encoder.h): there an escape has two
+// characters, four in octal, or five for a line end, and a '?' is escaped
+// where the byte before it is one.
 
 #include <array>
 #include <cstddef>
@@ -126,6 +132,42 @@ constexpr encoding_table make_encodings() {
 
 constexpr encoding_table encodings = make_encodings();
 
+// The ASCII encoding's bytes that are written as three-digit octal escapes:
+// those that are neither printable ASCII nor have an escape of their own.
+constexpr bool is_octal_escaped(unsigned char byte) {
+    return (byte < 0x20 || byte >= 0x7F) && escape_of(byte) == nullptr;
+}
+
+// The ASCII encoding's two tables: [1] each byte's escape (for a '?', \?,
+// which only a '?' after a '?' takes; for a byte that is never escaped,
+// itself), and [0] each byte as it is. A group's mask of the bytes to
+// escape picks between them, a byte at a time.
+using ascii_encoding_tables = std::array<encoding_table, 2>;
+
+constexpr ascii_encoding_tables make_ascii_encodings() {
+    ascii_encoding_tables tables{};
+    for (std::size_t byte = 0; byte < tables[0].size(); ++byte) {
+        tables[0][byte][0] = static_cast<char>(byte);
+        tables[0][byte][length_index] = 1;
+        encoding& entry = tables[1][byte];
+        entry = encodings[byte];
+        if (is_octal_escaped(static_cast<unsigned char>(byte))) {
+            entry[0] = '\\';
+            entry[1] = static_cast<char>('0' + (byte >> 6));
+            entry[2] = static_cast<char>('0' + ((byte >> 3) & 7U));
+            entry[3] = static_cast<char>('0' + (byte & 7U));
+            entry[length_index] = 4;
+        } else if (byte == '?') {
+            entry[0] = '\\';
+            entry[1] = '?';
+            entry[length_index] = 2;
+        }
+    }
+    return tables;
+}
+
+constexpr ascii_encoding_tables ascii_encodings = make_ascii_encodings();
+
 // The index of the lowest set bit of a mask that is not zero.
 CQUOTE_ALWAYS_INLINE unsigned lowest_bit(std::uint64_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -160,16 +202,19 @@ CQUOTE_ALWAYS_INLINE void copy_group(char* to, const unsigned char* from) {
 }
 
 // Encodes the group of 64 bytes at `group`, whose special bytes are the set
-// bits of `specials` and whose line ends those of `line_ends`. Returns the
-// end of what it wrote. Before each special byte the run of ordinary bytes
-// from `start` is copied (with the rest of the group after it, which later
-// copies overwrite), then the byte's escape. Where each run goes follows
-// from the escapes before it: each adds one byte to the output, a line end
-// four. Counting those from the masks, not from the table, keeps the
-// table's loads out of the chain from one step to the next.
+// bits of `specials`, with the escapes of `table`; among them, the octal
+// escapes of the ASCII encoding are those of `octal` and the line ends those
+// of `line_ends`. Returns the end of what it wrote. Before each special byte
+// the run of ordinary bytes from `start` is copied (with the rest of the
+// group after it, which later copies overwrite), then the byte's escape.
+// Where each run goes follows from the escapes before it: each adds one
+// byte to the output, an octal escape three, a line end four. Counting those
+// from the masks, not from the table, keeps the table's loads out of the
+// chain from one step to the next.
 template <group_copy copy>
 CQUOTE_ALWAYS_INLINE char* encode_sparse(const unsigned char* group, std::uint64_t specials,
-                                         std::uint64_t line_ends, char* out) {
+                                         std::uint64_t octal, std::uint64_t line_ends,
+                                         const encoding_table& table, char* out) {
     std::size_t start = 0;  // the first byte of the group not yet written
     std::size_t added = 0;  // the bytes that the escapes so far have added
     while (specials != 0) {
@@ -177,8 +222,8 @@ CQUOTE_ALWAYS_INLINE char* encode_sparse(const unsigned char* group, std::uint64
         specials &= specials - 1;
         char* const run = out + start + added;
         copy(run, group + start);
-        std::memcpy(run + (special - start), encodings[group[special]].data(), encoding_stride);
-        added += 1 + 3 * ((line_ends >> special) & 1U);
+        std::memcpy(run + (special - start), table[group[special]].data(), encoding_stride);
+        added += 1 + 2 * ((octal >> special) & 1U) + 3 * ((line_ends >> special) & 1U);
         start = special + 1;
     }
     copy(out + start + added, group + start);
@@ -211,11 +256,11 @@ constexpr std::size_t dense_overshoot = 16;
 constexpr unsigned dense_from_bytewise = 20;
 constexpr unsigned dense_from_shuffle = 8;
 
-// Pads the block to whole groups with bytes that are copied as they are, and
-// returns how many were added.
-inline std::size_t pad_to_groups(char* in, std::size_t size) {
+// Pads the block to whole groups with `filler`, a byte that the encoding
+// copies as it is, and returns how many were added.
+inline std::size_t pad_to_groups(char* in, std::size_t size, char filler) {
     const std::size_t padding = (group_size - size % group_size) % group_size;
-    std::memset(in + size, 0, padding);
+    std::memset(in + size, filler, padding);
     return padding;
 }
 
@@ -237,7 +282,7 @@ CQUOTE_ALWAYS_INLINE char* encode_dense_bytewise(const unsigned char* group,
 template <std::uint64_t (*special_mask)(const unsigned char*, std::uint64_t&), group_copy copy,
           group_encoder dense, unsigned (*count)(std::uint64_t), unsigned dense_from>
 CQUOTE_ALWAYS_INLINE std::size_t encode_groups(char* in, std::size_t size, char* out) {
-    const std::size_t padding = pad_to_groups(in, size);
+    const std::size_t padding = pad_to_groups(in, size, '\0');
     const auto* group = reinterpret_cast<const unsigned char*>(in);
     const unsigned char* const end = group + size + padding;
     char* written = out;
@@ -247,7 +292,70 @@ CQUOTE_ALWAYS_INLINE std::size_t encode_groups(char* in, std::size_t size, char*
         if (count(specials) > dense_from) {
             written = dense(group, specials, line_ends, written);
         } else {
-            written = encode_sparse<copy>(group, specials, line_ends, written);
+            written = encode_sparse<copy>(group, specials, 0, line_ends, encodings, written);
+        }
+    }
+    return static_cast<std::size_t>(written - out) - padding;
+}
+
+// The ASCII encoding of `count` bytes dense with bytes to escape, a byte at
+// a time: each byte's escape where `specials` has its bit, else the byte.
+CQUOTE_ALWAYS_INLINE char* encode_ascii_bytewise(const unsigned char* bytes, std::size_t count,
+                                                 std::uint64_t specials, char* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const encoding& entry = ascii_encodings[(specials >> i) & 1U][bytes[i]];
+        std::memcpy(out, entry.data(), encoding_stride);
+        out += static_cast<unsigned char>(entry[length_index]);
+    }
+    return out;
+}
+
+// A dense group of the ASCII encoding, whose bytes to escape are those of
+// `specials`, among them the octal escapes of `octal` and the line ends of
+// `line_ends`.
+using ascii_dense_encoder = char* (*)(const unsigned char* group, std::uint64_t specials,
+                                      std::uint64_t octal, std::uint64_t line_ends, char* out);
+
+CQUOTE_ALWAYS_INLINE char* encode_dense_ascii_bytewise(const unsigned char* group,
+                                                       std::uint64_t specials,
+                                                       std::uint64_t /*octal*/,
+                                                       std::uint64_t /*line_ends*/, char* out) {
+    return encode_ascii_bytewise(group, group_size, specials, out);
+}
+
+// How an encoder of the ASCII encoding marks a group's bytes: returns the
+// mask of the bytes that always take an escape (cquote's seven and the
+// octal ones), and sets `octal` to those of them written in octal,
+// `line_ends` to the line feeds and carriage returns, and `questions` to
+// every '?'.
+using ascii_group_mask = std::uint64_t (*)(const unsigned char* group, std::uint64_t& octal,
+                                           std::uint64_t& line_ends, std::uint64_t& questions);
+
+// The ASCII encoding of a block, group by group, as encode_groups does
+// cquote's. A '?' whose byte before it (in this group or at the end of the
+// last) is a '?' is escaped too. A group with more than `dense_from` bytes
+// to escape goes to `dense`: random bytes are mostly such groups, text
+// hardly ever.
+template <ascii_group_mask mask, group_copy copy, ascii_dense_encoder dense,
+          unsigned (*count)(std::uint64_t), unsigned dense_from>
+CQUOTE_ALWAYS_INLINE std::size_t encode_ascii_groups(char* in, std::size_t size, char* out) {
+    const std::size_t padding = pad_to_groups(in, size, ' ');
+    const auto* group = reinterpret_cast<const unsigned char*>(in);
+    const unsigned char* const end = group + size + padding;
+    char* written = out;
+    std::uint64_t question_before = 0;  // bit 0: the byte before the group is a '?'
+    for (; group != end; group += group_size) {
+        std::uint64_t octal = 0;
+        std::uint64_t line_ends = 0;
+        std::uint64_t questions = 0;
+        std::uint64_t specials = mask(group, octal, line_ends, questions);
+        specials |= questions & (questions << 1 | question_before);
+        question_before = questions >> (group_size - 1);
+        if (count(specials) > dense_from) {
+            written = dense(group, specials, octal, line_ends, written);
+        } else {
+            written =
+                encode_sparse<copy>(group, specials, octal, line_ends, ascii_encodings[1], written);
         }
     }
     return static_cast<std::size_t>(written - out) - padding;

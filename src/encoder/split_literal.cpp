@@ -51,48 +51,43 @@ std::size_t trailing_backslashes(const char* encoded, std::size_t from, std::siz
     return count;
 }
 
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
+
+// `cut`, or the start of the escape that a cut there would fall inside, in
+// the ASCII encoding at `encoded`; `from` (before `cut`) is never inside an
+// escape. An escape has two characters, or four in octal (\351), so one that
+// holds the cut starts at one of the three characters before it. A backslash
+// there starts an escape where the run of backslashes that ends with it,
+// counted from `from`, is odd: a run begins between escapes, and is made of
+// escaped backslashes, two characters each, then perhaps an escape's first.
+std::size_t whole_escape_cut(const char* encoded, std::size_t from, std::size_t cut) {
+    for (std::size_t back = 1; back <= 3 && back <= cut - from; ++back) {
+        const std::size_t at = cut - back;
+        if (encoded[at] == '\\' && trailing_backslashes(encoded, from, at + 1) % 2 != 0) {
+            const std::size_t length = is_octal_digit(encoded[at + 1]) ? 4 : 2;
+            return length > back ? at : cut;
+        }
+    }
+    return cut;
+}
+
 // The bytes of one piece of encode_literal_pieces: even at the longest
 // escape of every byte, its literals have at most max_literal_characters
 // characters between their quotes.
 constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
 
 // The memory of encode_literal_pieces, in static storage: nothing is
-// allocated per piece. encode_block may read and overwrite block_slack bytes
+// allocated per piece. The encoder may read and overwrite block_slack bytes
 // past its input.
 std::array<char, piece_bytes + block_slack> piece_in;
 std::array<char, encoded_size_bound(piece_bytes)> piece_encoded;
-std::array<char, max_encoded_size * piece_bytes> piece_escaped;
-
-bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
 // Writes `size` bytes (at most piece_bytes) as one piece of
 // encode_literal_pieces.
 void write_piece(std::ostream& out, const char* data, std::size_t size) {
     std::memcpy(piece_in.data(), data, size);
-    std::size_t length = encode_block(piece_in.data(), size, piece_encoded.data());
-    const char* text = piece_encoded.data();
-    if (std::memchr(piece_encoded.data(), '?', length) != nullptr ||
-        std::memchr(piece_encoded.data(), '\0', length) != nullptr) {
-        std::size_t escaped = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = piece_encoded[i];
-            if (c == '?' && escaped > 0 && piece_escaped[escaped - 1] == '?') {
-                piece_escaped[escaped++] = '\\';
-                piece_escaped[escaped++] = '?';
-            } else if (c == '\0') {
-                piece_escaped[escaped++] = '\\';
-                piece_escaped[escaped++] = '0';
-                if (i + 1 < length && is_octal_digit(piece_encoded[i + 1])) {
-                    piece_escaped[escaped++] = '0';
-                    piece_escaped[escaped++] = '0';
-                }
-            } else {
-                piece_escaped[escaped++] = c;
-            }
-        }
-        text = piece_escaped.data();
-        length = escaped;
-    }
+    const std::size_t length = encode_ascii_block(piece_in.data(), size, piece_encoded.data());
+    const char* const text = piece_encoded.data();
     out.put('"');
     // A line end at the end leaves an empty literal open: it is not written.
     if (length >= 2 && text[length - 1] == '"' && text[length - 2] == '\n') {
@@ -122,12 +117,16 @@ std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
                                    literal_workspace& workspace, int& write_error) {
     // The encoding holds a raw line feed only where a literal ends: the
     // encoder writes an input line end as an escape, a closing quote, a line
-    // feed and an opening quote, and every other byte as itself or as a
-    // two-character escape. So the characters of a literal so far are
-    // counted from the last line feed, and a literal that would pass the
-    // limit is closed and a new one opened, at the limit or one character
-    // before it where the limit falls between an escape's two characters.
-    // The join of the pieces is the literal unsplit.
+    // feed and an opening quote, and every other byte as itself or as an
+    // escape of two or four characters. So the characters of a literal so
+    // far are counted from the last line feed, and a literal that would pass
+    // the limit is closed and a new one opened, at the limit or up to three
+    // characters before it where the limit falls inside an escape. The join
+    // of the pieces is the literal unsplit. Every character is ASCII, so a
+    // cut between escapes is valid for every compiler even where it parts
+    // the escapes of one UTF-8 character's bytes: what a compiler checks of
+    // the source's encoding is its characters, all ASCII, not the bytes the
+    // escapes spell.
     in.unsetf(std::ios_base::skipws);
     write_error = 0;
     if (!out) {
@@ -150,7 +149,7 @@ std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
         if (size == 0) {
             break;
         }
-        const std::size_t end = encode_block(input, size, encoded);
+        const std::size_t end = encode_ascii_block(input, size, encoded);
         std::size_t start = 0;
         while (written && start < end) {
             const auto* const line_feed =
@@ -159,12 +158,9 @@ std::ostream& encode_split_literal(std::istream& in, std::ostream& out,
             const std::size_t content_end =
                 line_feed != nullptr ? static_cast<std::size_t>(line_feed - encoded) - 1 : end;
             while (written && run + (content_end - start) > max_literal_characters) {
-                std::size_t cut = start + (max_literal_characters - run);
-                // From `start`, which is never inside an escape, an odd run
-                // of backslashes before the cut ends in an escape's first.
-                if (trailing_backslashes(encoded, start, cut) % 2 != 0) {
-                    --cut;
-                }
+                // `start` is never inside an escape.
+                const std::size_t cut =
+                    whole_escape_cut(encoded, start, start + (max_literal_characters - run));
                 written = put(out, output, used, encoded + start, cut - start, write_error) &&
                           put(out, output, used, "\"\n\"", 3, write_error);
                 start = cut;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cquote-embed's output for fixed inputs (CR LF, a lone CR, 0x1A, NUL, a
-# line over the limit) against bytes written out here, and an existing
+# cquote-embed's output for fixed inputs (CR LF, a lone CR, 0x1A and NUL in
+# octal, a line over the limit) against bytes written out here, and an existing
 # output replaced: run natively and, for a Windows build, under LAUNCHER
 # (Wine), so that both builds give the same bytes. With CQUOTE_WINDRES set,
 # the program's version resource and manifest are read back with it.
@@ -14,7 +14,8 @@ fixed_checks() {
     launcher=("$@")
     printf 'say "hi"\r\nlone\rcr\x1a after\0nul\t\\\n' >text.txt
     run text.txt out.inc
-    printf '"say \\"hi\\"\\r"\n"\\n"\n"lone\\r"\n"cr\x1a after\0nul\\t\\\\\\n"\n""\n' >want.inc
+    # 0x1A and NUL, outside printable ASCII, as octal escapes.
+    printf '"say \\"hi\\"\\r"\n"\\n"\n"lone\\r"\n"cr\\032 after\\000nul\\t\\\\\\n"\n""\n' >want.inc
     check "CR LF, a lone CR, 0x1A and NUL converted exactly" cmp out.inc want.inc
     letters 20000 >long.txt
     { printf '"%s"\n"%s"\n' "$(letters "$limit")" "$(letters $((20000 - limit)))"; } >long_want.inc

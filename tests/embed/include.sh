@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # cquote-embed's include files, the bytes: for the fixtures of FIXTURE_WRITER
 # (lib/embed_fixtures.sh: the round-trip fixtures and inputs with long
-# lines), the output joins into cquote's output and no literal passes 16,380
-# characters (measured by msvc_limits); usage, the same-file refusal,
+# lines), the output joins into cquote's output spelt in ASCII (each byte
+# outside printable ASCII a three-digit octal escape, each '?' after a '?'
+# escaped) and no literal passes 16,380 characters (measured by
+# msvc_limits); usage, the same-file refusal,
 # missing folders, failures that leave the output as it was.
 #
 # Usage: include.sh CQUOTE_EMBED CQUOTE MSVC_LIMITS FIXTURE_WRITER
@@ -21,13 +23,28 @@ include_checks() {
         fi
     done
     # Each output with its splits undone (a line feed between literals where
-    # the first ends in no line end's escape) must be cquote's output.
-    check "every output joins into cquote's" python3 - "${names[@]}" <<'PY'
+    # the first ends in no line end's escape) must be cquote's output, spelt
+    # in ASCII. A raw line feed there only ends a literal; every other byte
+    # outside printable ASCII is the input's.
+    check "every output joins into cquote's, spelt in ASCII" python3 - "${names[@]}" <<'PY'
 import re, sys
+
+def ascii_spelling(literals):
+    spelt, before = bytearray(), 0
+    for byte in literals:
+        if byte != 0x0A and (byte < 0x20 or byte > 0x7E):
+            spelt += b"\\%03o" % byte
+        elif byte == 0x3F and before == 0x3F:
+            spelt += b"\\?"
+        else:
+            spelt.append(byte)
+        before = byte
+    return bytes(spelt)
+
 ok = True
 for name in sys.argv[1:]:
     split = open("embedded/%s.inc" % name, "rb").read()
-    want = open("ref/%s.inc" % name, "rb").read()
+    want = ascii_spelling(open("ref/%s.inc" % name, "rb").read())
     # A literal's characters: escapes whole, then any byte but a quote.
     literals = re.findall(rb'"((?:\\.|[^"\\])*)"\n', split, re.S)
     if b"".join(b'"%s"\n' % l for l in literals) != split:
@@ -46,7 +63,7 @@ for name in sys.argv[1:]:
     if open_literal:
         joined += b'"\n'
     if joined != want:
-        print("%s: joins into other bytes than cquote's" % name)
+        print("%s: joins into other bytes than cquote's in ASCII" % name)
         ok = False
 sys.exit(0 if ok else 1)
 PY

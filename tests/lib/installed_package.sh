@@ -73,9 +73,10 @@ if command -v ninja >/dev/null; then generators+=(Ninja); else skip "ninja is no
 mingw=""
 command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
 
-# A text that text mode on Windows would change: CR LF, and 0x1A.
+# A text that text mode on Windows would change: CR LF, and 0x1A; and its
+# include file as the native cquote-embed writes it.
 printf 'line1\r\nabc\032def "q" \\ it'\''s\n' >"$work/windows.txt"
-"$prefix/bin/cquote" "$work/windows.txt" "$work/windows.txt.inc"
+"$prefix/bin/cquote-embed" "$work/windows.txt" "$work/windows.txt.inc"
 
 # tree_project FOLDER HOW: the CMake example as a project that adds cquote
 # from the source tree, HOW being add_subdirectory or FetchContent.

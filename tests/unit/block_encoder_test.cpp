@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "escapes.h"
@@ -34,9 +36,11 @@ std::string run(block_encoder encoder, const std::string& text) {
     return {out.data(), size};
 }
 
+// An encoder, and the plain reference it is checked against.
 struct named_encoder {
     const char* name;
     block_encoder encoder;
+    std::string (*reference)(const std::string& text);
 };
 
 // Names the encoder in test output and in `ctest -N`, instead of dumping
@@ -51,9 +55,13 @@ class BlockEncoders : public testing::TestWithParam<named_encoder> {
         }
     }
     static void expect_encodes(const std::string& text, const std::string& label) {
-        EXPECT_EQ(run(GetParam().encoder, text), reference_encoding(text)) << label;
+        EXPECT_EQ(run(GetParam().encoder, text), GetParam().reference(text)) << label;
     }
 };
+
+// The encoders of the ASCII encoding that cquote-embed writes, against
+// ascii_reference_encoding.
+class AsciiBlockEncoders : public BlockEncoders {};
 
 // Every byte value, alone and in runs, at every position of the first groups
 // of a block, and in blocks of every length up to a few groups.
@@ -153,20 +161,107 @@ TEST_P(BlockEncoders, WholeBlock) {
     expect_encodes(text, "a block of code");
 }
 
-// Each instruction set's encoder, and the one chosen at run time.
-std::vector<named_encoder> all_encoders() {
-    std::vector<named_encoder> encoders;
-    encoders.reserve(block_encoders.size() + 1);
-    for (const auto& [name, encoder] : block_encoders) {
-        encoders.push_back({name, encoder});
+// Every byte value alone at every position of the first groups, then after
+// an escape of each length and before a digit, which must not join an
+// octal escape.
+TEST_P(AsciiBlockEncoders, EveryByteAtEveryPosition) {
+    for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t position = 0; position < 2 * group_size + 2; ++position) {
+            std::string text(2 * group_size + 12, '7');
+            text[position] = static_cast<char>(byte);
+            expect_encodes(text,
+                           "byte " + std::to_string(byte) + " at " + std::to_string(position));
+        }
+        expect_encodes(std::string("\xe9\n\t") + static_cast<char>(byte) + "0",
+                       "byte " + std::to_string(byte) + " after escapes");
     }
-    encoders.push_back({"chosen", encode_block});
+}
+
+// Sparse and dense groups are encoded in different ways: every count of
+// escaped bytes from none to a whole group, mixing octal escapes, cquote's
+// escapes and line ends, in a group at every offset from a group boundary.
+TEST_P(AsciiBlockEncoders, EveryCountOfEscapedBytesAtEveryOffset) {
+    std::mt19937 random(2027);
+    const std::string escaped = std::string("\x80\xff\x7f\x01\x1b\xe2\n\r\t\"\\", 11) + '\0';
+    for (std::size_t count = 0; count <= group_size; ++count) {
+        for (std::size_t offset = 0; offset < group_size; offset += 3) {
+            std::string group(group_size, 'a');
+            for (std::size_t placed = 0; placed < count;) {
+                char& byte = group[random() % group_size];
+                if (byte == 'a') {
+                    byte = escaped[random() % escaped.size()];
+                    ++placed;
+                }
+            }
+            const std::string text =
+                std::string(offset, 'b') + group + std::string(group_size / 2 + offset, '5');
+            expect_encodes(text,
+                           std::to_string(count) + " escaped at offset " + std::to_string(offset));
+        }
+    }
+}
+
+// A '?' escapes only after a '?', also where the two lie in different
+// groups: runs of every length that end at every place around a group's
+// end, and '?' beside bytes that are escaped.
+TEST_P(AsciiBlockEncoders, QuestionMarksAcrossGroups) {
+    for (std::size_t run_length = 1; run_length <= 4; ++run_length) {
+        for (std::size_t end = group_size - 4; end <= group_size + 4; ++end) {
+            std::string text(3 * group_size, 'x');
+            text.replace(end - run_length, run_length, std::string(run_length, '?'));
+            expect_encodes(text,
+                           std::to_string(run_length) + " '?' ending at " + std::to_string(end));
+        }
+    }
+    expect_encodes(std::string(5 * group_size + 3, '?'), "nothing but '?'");
+    expect_encodes("?\xe9?\n?\\?\?=?", "'?' between escapes");
+}
+
+// Random bytes, and text from sparse to dense in bytes to escape, so that
+// groups of each kind follow one another in any order; lengths that are
+// not whole groups.
+TEST_P(AsciiBlockEncoders, RandomBytesOfEveryDensity) {
+    std::mt19937 random(54321);
+    for (const int percent : {0, 1, 5, 20, 35, 60, 100}) {
+        for (int round = 0; round < 25; ++round) {
+            const std::size_t length = random() % (3 * group_size * group_size);
+            std::string text(length, ' ');
+            for (char& byte : text) {
+                byte = static_cast<int>(random() % 100) < percent
+                           ? static_cast<char>(random() % 256)
+                           : static_cast<char>('a' + random() % 26);
+            }
+            expect_encodes(
+                text, std::to_string(percent) + "% random bytes, length " + std::to_string(length));
+        }
+    }
+}
+
+std::string ascii_reference(const std::string& text) { return ascii_reference_encoding(text); }
+
+// Each instruction set's encoder of `table`, and `chosen`, the one chosen at
+// run time, each with `reference`.
+std::vector<named_encoder> all_encoders(
+    const std::array<std::pair<const char*, block_encoder>, 3>& table, block_encoder chosen,
+    std::string (*reference)(const std::string&)) {
+    std::vector<named_encoder> encoders;
+    encoders.reserve(table.size() + 1);
+    for (const auto& [name, encoder] : table) {
+        encoders.push_back({name, encoder, reference});
+    }
+    encoders.push_back({"chosen", chosen, reference});
     return encoders;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, BlockEncoders, testing::ValuesIn(all_encoders()),
-                         [](const testing::TestParamInfo<named_encoder>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string name_of(const testing::TestParamInfo<named_encoder>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Encoders, BlockEncoders,
+                         testing::ValuesIn(all_encoders(block_encoders, encode_block,
+                                                        reference_encoding)),
+                         name_of);
+INSTANTIATE_TEST_SUITE_P(Encoders, AsciiBlockEncoders,
+                         testing::ValuesIn(all_encoders(ascii_block_encoders, encode_ascii_block,
+                                                        ascii_reference)),
+                         name_of);
 
 }  // namespace

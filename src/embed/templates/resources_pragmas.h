@@ -1,11 +1,11 @@
-/* The literals hold what the files hold: lines longer than the least a
-   compiler must accept, bytes that are not UTF-8. Warnings of that speak of
-   the files, not of code. No literal holds a trigraph sequence or a NUL
-   byte: each is written with an escape. */
+/* The strings hold what the files hold, often more than the least a
+   compiler must accept: a warning of their length speaks of the files, not
+   of code. Every byte of the literals is printable ASCII (a byte outside it
+   is an octal escape), and none holds a trigraph sequence, so no compiler
+   warns of their characters in any source character set. */
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wunknown-warning-option"
 #pragma clang diagnostic ignored "-Woverlength-strings"
-#pragma clang diagnostic ignored "-Winvalid-source-encoding"
 #pragma clang diagnostic ignored "-Wunterminated-string-initialization"
 #elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpragmas"
