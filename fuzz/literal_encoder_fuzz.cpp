@@ -3,7 +3,9 @@
 // gives back the input exactly, and that the output does not depend on how
 // the input stream hands out its bytes or on which of the block encoders
 // (portable, SSE2, AVX2, each with its sparse and dense groups) does the
-// work.
+// work. It also checks the ASCII encoders that cquote-embed writes with:
+// every byte they write is printable ASCII or a line feed, their escapes
+// (octal ones included) decode to the input, and they all agree.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +99,58 @@ std::string decode(const std::string& output, const std::string& input) {
     return text;
 }
 
+// Decodes the ASCII encoding of a block: cquote's escapes, \? and
+// three-digit octal escapes, with each literal break (a closing quote, a
+// line feed, an opening quote) passed over. Every byte must be printable
+// ASCII or the line feed of a break.
+std::string decode_ascii(const std::string& encoded, const std::string& input) {
+    std::string text;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(encoded[i]);
+        if (byte == '"') {
+            if (encoded.compare(i, 3, "\"\n\"") != 0) {
+                fail("an ASCII block holds a quote that is no literal break", input);
+            }
+            i += 2;
+            continue;
+        }
+        if (byte < 0x20 || byte > 0x7E) {
+            fail("an ASCII block holds a byte that is not printable ASCII", input);
+        }
+        if (byte != '\\') {
+            text.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (i + 1 >= encoded.size()) {
+            fail("an ASCII block ends inside an escape", input);
+        }
+        const char letter = encoded[++i];
+        if (letter >= '0' && letter <= '7') {
+            if (i + 2 >= encoded.size()) {
+                fail("an octal escape of fewer than three digits", input);
+            }
+            int value = 0;
+            for (std::size_t digit = i; digit < i + 3; ++digit) {
+                if (encoded[digit] < '0' || encoded[digit] > '7') {
+                    fail("an octal escape of fewer than three digits", input);
+                }
+                value = value * 8 + (encoded[digit] - '0');
+            }
+            text.push_back(static_cast<char>(value));
+            i += 2;
+        } else if (letter == '?') {
+            text.push_back('?');
+        } else {
+            const int decoded = unescape(letter);
+            if (decoded < 0) {
+                fail("a backslash starts no known escape in an ASCII block", input);
+            }
+            text.push_back(static_cast<char>(decoded));
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,6 +189,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = encoder(block.data(), size, encoded.data());
         if (std::string(encoded.data(), length) != body) {
             fail("the block encoders do not agree", input);
+        }
+    }
+
+    std::string ascii;
+    bool first = true;
+    for (const auto& each : ascii_block_encoders) {
+        if (!runs_here(each.second)) {
+            continue;
+        }
+        std::vector<char> block(input.begin(), input.end());
+        block.resize(size + block_slack);
+        std::vector<char> encoded(encoded_size_bound(size));
+        const std::size_t length = each.second(block.data(), size, encoded.data());
+        const std::string result(encoded.data(), length);
+        if (first) {
+            if (decode_ascii(result, input) != input) {
+                fail("decoding an ASCII block does not give back the input", input);
+            }
+            ascii = result;
+            first = false;
+        } else if (result != ascii) {
+            fail("the ASCII block encoders do not agree", input);
         }
     }
     return 0;
