@@ -9,6 +9,12 @@ if(NOT PROJECT_IS_TOP_LEVEL)
 endif()
 
 set(CPACK_PACKAGE_NAME cquote)
+# The version, pre-release mark included, in every package's name:
+# cquote-1.1.0-dev-Linux-x86_64.tar.gz. Debian spells a pre-release with a
+# tilde, which sorts before the release: cquote_1.1.0~dev_amd64.deb.
+set(CPACK_PACKAGE_VERSION "${CQUOTE_VERSION}")
+string(REPLACE "-" "~" CQUOTE_DEBIAN_VERSION "${CQUOTE_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${CQUOTE_DEBIAN_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The cquote authors")
 # The .deb's maintainer; a release sets the address it answers at.
 set(CQUOTE_PACKAGE_MAINTAINER "The cquote authors <cquote@example.org>"
@@ -121,6 +127,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CQUOTE_GZIP)
   install(FILES ${cquote_compressed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
           COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES "${cquote_debian}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  # The README's link to LICENSE leads to the copyright file, which holds it.
+  file(CREATE_LINK copyright "${cquote_debian}/LICENSE" SYMBOLIC)
+  install(FILES "${cquote_debian}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
           COMPONENT debian EXCLUDE_FROM_ALL)
   # The modes of the .deb's own members, whatever the umask.
   set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/member-modes.cmake")

@@ -1,11 +1,12 @@
 # The texts that name the release: the man pages, generated from man/*.in
 # into <build>/man, and the .deb's changelog (cquotePackaging.cmake). The
-# version is project(VERSION)'s, set nowhere else. The date is the release's:
-# SOURCE_DATE_EPOCH when it is set (a release sets it to the time of its
-# commit), else the time of the last commit of the source folder, else, in a
-# source folder that is no git checkout (an unpacked source package), the
-# time of its CMakeLists.txt, which the source package stores as the
-# release's.
+# version is CQUOTE_VERSION, set beside project() in CMakeLists.txt (with
+# its pre-release mark between releases) and nowhere else. The date is the
+# release's: SOURCE_DATE_EPOCH when it is set (a release sets it to the time
+# of its commit), else the time of the last commit of the source folder,
+# else, in a source folder that is no git checkout (an unpacked source
+# package), the time of its CMakeLists.txt, which the source package stores
+# as the release's.
 set(cquote_release_time "$ENV{SOURCE_DATE_EPOCH}")
 if(cquote_release_time STREQUAL "")
   find_package(Git QUIET)

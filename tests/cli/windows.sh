@@ -6,8 +6,9 @@
 # and the true reasons for a full disk and a closed pipe.
 #
 # Usage: windows.sh PROGRAM VERSION RESOURCE_COMPILER [LAUNCHER...]
-# VERSION is the project's version, RESOURCE_COMPILER (windres) reads the
-# resources back out of PROGRAM, and LAUNCHER, when given, runs it (Wine).
+# VERSION is the version the program names (1.1.0-dev), RESOURCE_COMPILER
+# (windres) reads the resources back out of PROGRAM, and LAUNCHER, when
+# given, runs it (Wine).
 set -u
 
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -256,7 +257,15 @@ fi
 # --- The resources in the executable ----------------------------------------
 resources=$("$windres" -i "$program" -O rc 2>&1)
 has() { grep -qF -- "$1" <<<"$resources"; }
-IFS=. read -r major minor patch <<<"$version"
+# The numeric fields hold the numbers alone; a pre-release mark (1.1.0-dev)
+# is in the strings, and flags the file as a pre-release (windres writes
+# FILEFLAGS only when a flag is set).
+IFS=. read -r major minor patch <<<"${version%%-*}"
+if [ "$version" = "${version%%-*}" ]; then
+    if has FILEFLAGS; then fail "a release's version resource has flags"; else pass; fi
+else
+    check "a development version's resource is flagged as a pre-release" has "FILEFLAGS 0x2"
+fi
 for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
     "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
     'VALUE "ProductName", "cquote"' 'VALUE "OriginalFilename", "cquote.exe"' \

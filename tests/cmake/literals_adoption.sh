@@ -27,6 +27,10 @@ if ! "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&
 fi
 package_dir=$(dirname "$(find "$prefix" -name cquoteConfig.cmake | head -n 1)")
 version=$(sed -n 's/^project(cquote VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+# The version the tree calls itself: the numbers, and a pre-release mark
+# between releases (1.1.0-dev), which find_package's comparisons ignore.
+tree_version=$("$prefix/bin/cquote-embed" --version)
+tree_version=${tree_version#cquote-embed }
 major=${version%%.*}
 mingw=""
 command -v x86_64-w64-mingw32-gcc-posix >/dev/null && mingw=$source_dir/cmake/mingw-w64-x86_64.cmake
@@ -169,7 +173,7 @@ versions() {
     package "$(echo "$version" | awk -F. '{ print $1 "." $2 + 5 ".0" }')"
     tree "$next_minor"
     fails_naming "tree $version, find_package(cquote $next_minor)" \
-        "version $version, and $next_minor was asked for" \
+        "version $tree_version, and $next_minor was asked for" \
         "$cmake" -S "$src" -B "$work/$row-build2" -DCMAKE_PREFIX_PATH="$other"
 }
 

@@ -2,7 +2,8 @@
 # The Make example (examples/make) built out of its tree, in a temporary
 # folder, with the cquote-embed under test, as a user of Make would, through
 # the changes of lib/build_system_example.sh. It also embeds a file with a
-# space in its name and one named -h, and is built in its own folder too.
+# space in its name and one named -h, keeps its outputs as they were when
+# cquote-embed refuses a name, and is built in its own folder too.
 #
 # Usage: make_example.sh CQUOTE_EMBED SOURCE_DIR
 # Exits 77 (skipped) when make is not installed.
@@ -31,6 +32,32 @@ first_build
 "$embed" "$src/-h" "$work/dash.inc"
 check "a file named -h" cmp -s "$build/-h.inc" "$work/dash.inc"
 later_builds
+
+# A file whose name a depfile cannot carry (a line feed) makes cquote-embed
+# refuse the resource library: the build fails naming the file, Make deletes
+# no output (the header and the data unit keep their bytes and times), the
+# next build is not taken as up to date, and once the file is gone the build
+# recovers. Make alone, as the example is most often run, and with -j4, whose
+# bookkeeping of a rule's second output differs.
+# outputs_state: each output's path, time and bytes.
+outputs_state() {
+    find "$build/resources" "$include" -type f -printf '%p %T@ ' -exec sha256sum {} \; | sort
+}
+refused_build() {
+    local jobs=$1 refused=$src/assets/$'line\nfeed.txt'
+    outputs_state >"$work/state-before"
+    sleep_past_build
+    printf 'refused\n' >"$refused"
+    fails_naming "make $jobs: a refused name stops the build" "cannot be named in a depfile" \
+        make "$jobs" -C "$build" -f "$src/Makefile" CQUOTE_EMBED="$embed"
+    check "make $jobs: a refused run leaves every output as it was: $(diff "$work/state-before" <(outputs_state))" \
+        cmp -s "$work/state-before" <(outputs_state)
+    if up_to_date; then fail "make $jobs: after a refused run, the build is taken as up to date"; else pass; fi
+    rm "$refused"
+    rebuild "make $jobs: after the refused file was removed"
+}
+refused_build -j1
+refused_build -j4
 
 # Built in its own folder, as the example is most often run.
 src=$work/in-place

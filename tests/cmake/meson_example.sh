@@ -10,13 +10,7 @@ example="meson"
 tools=(meson ninja)
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/build_system_example.sh"
 
-poem=$src/poem.txt
-include=$build/poem.txt.inc
-header=$build/assets.h
-outputs=("$header" "$build/assets_data.c")
-# shellcheck disable=SC2317 # called by lib/build_system_example.sh
-build_example() { ninja -C "$build"; }
-up_to_date() { ninja -C "$build" -n | grep -q 'no work to do'; }
+meson_layout
 # The program named in a native file, as a user names one not on PATH.
 printf "[binaries]\ncquote-embed = '%s'\n" "$embed" >"$work/native.ini"
 step "meson setup" meson setup --native-file "$work/native.ini" "$build" "$src" || {

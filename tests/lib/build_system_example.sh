@@ -8,9 +8,10 @@
 # (skipped) when a tool is not installed.
 #
 # The sourcing test sets poem, include, header, outputs, build_example and
-# up_to_date, then calls first_build and later_builds: the program must print
-# its include file and every resource, byte for byte, with the resource list
-# what the folder holds. Then a file is changed, files are added (in a folder
+# up_to_date (meson_layout sets them for a Meson build), then calls
+# first_build and later_builds: the program must print its include file and
+# every resource, byte for byte, with the resource list what the folder
+# holds. Then a file is changed, files are added (in a folder
 # already walked and in a new one) and files are removed, and each rebuild
 # must give the new bytes and the new list: the resource library's depfile
 # is what makes a build see a file added to or removed from its folder.
@@ -89,6 +90,19 @@ awkward_bytes() {
     printf 'CR LF\r\nlone CR\r0x1A \032 NUL \0 "quotes" \\ What??! tab\t\n'
     head -c 20000 /dev/zero | tr '\0' 'x'
     printf '\n%s' "\\"
+}
+
+# meson_layout: what a Meson build of the example in $build writes, and how
+# it is built and checked, for the tests of the Meson example.
+meson_layout() {
+    poem=$src/poem.txt
+    include=$build/poem.txt.inc
+    header=$build/assets.h
+    outputs=("$header" "$build/assets_data.c")
+    # shellcheck disable=SC2317 # called by rebuild
+    build_example() { ninja -C "$build"; }
+    # shellcheck disable=SC2317
+    up_to_date() { ninja -C "$build" -n | grep -q 'no work to do'; }
 }
 
 # first_build: the first build, after which the program is checked; the

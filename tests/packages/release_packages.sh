@@ -6,6 +6,8 @@
 # set, a second cpack run makes the same bytes, under another umask too.
 #
 # Usage: release_packages.sh CPACK BUILD_DIR SOURCE_DIR VERSION PLATFORM [LAUNCHER...]
+# VERSION is the one the programs print, with its pre-release mark if any
+# (1.1.0-dev), which the .deb spells as Debian sorts it (1.1.0~dev);
 # PLATFORM is windows, linux or other; LAUNCHER, when given, runs a Windows
 # program (Wine).
 set -u
@@ -14,6 +16,7 @@ cpack=$1
 build=$(cd "$2" && pwd)
 source=$(cd "$3" && pwd)
 version=$4
+deb_version=${version//-/\~}
 platform=$5
 shift 5
 launcher=("$@")
@@ -75,14 +78,38 @@ contents() {
     done
     check "$root: $license is the project's licence" cmp -s "$source/LICENSE" "$root/$license"
 }
+# broken_links FOLDER: the relative links of the Markdown files in FOLDER
+# and below that lead to nothing there, one a line as FILE: TARGET.
+# CONTRIBUTING.md, installed because the README and the manual link to it,
+# is a guide to the sources, and its links lead into them.
+broken_links() {
+    local folder=$1 file target
+    while IFS= read -r -d '' file; do
+        while IFS= read -r target; do
+            target=${target%%#*}
+            if [ -n "$target" ] && [ ! -e "$(dirname "$file")/$target" ]; then
+                echo "${file#"$folder"/}: $target"
+            fi
+        done < <(grep -o '](\([^)]*\))' "$file" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:')
+    done < <(find "$folder" -name '*.md' ! -name CONTRIBUTING.md -print0)
+}
+# documents FOLDER: FOLDER holds the README and the manual, whose links
+# lead to the files installed beside them.
+documents() {
+    check "$1 holds the README" test -f "$1/README.md"
+    check "$1 holds the manual" test -f "$1/docs/cmake.md"
+    local broken
+    broken=$(broken_links "$1")
+    check "$1: every link of the installed documents leads somewhere: $broken" test -z "$broken"
+}
 # converts NAME WANT PROGRAM...: the program turns the sample into WANT.
 converts() {
     local label=$1 want=$2
     shift 2
     check "$label converts a sample" test "$("$@" sample | od -An -c)" = "$(printf '%s' "$want" | od -An -c)"
 }
-# embeds NAME PROGRAM...: cquote-embed answers --help, and writes the
-# sample's include file, with LF line ends on every system.
+# embeds NAME PROGRAM...: cquote-embed answers --help and --version, and
+# writes the sample's include file, with LF line ends on every system.
 answers_help() {
     local out
     out=$("$@" --help) && [[ $out = "Usage: cquote-embed"* ]]
@@ -95,6 +122,7 @@ embeds() {
     local label=$1
     shift
     check "$label answers --help" answers_help "$@"
+    check "$label prints version $version" test "$("$@" --version | tr -d '\r')" = "cquote-embed $version"
     check "$label writes an include file" writes_include "$@"
 }
 
@@ -110,6 +138,7 @@ windows)
         root=zip/cquote-$version-win64
         contents "$root" LICENSE bin/cquote.exe bin/cquote-embed.exe README.md LICENSE \
             share/man/man1/cquote.1 share/man/man1/cquote-embed.1
+        documents "$root"
         converts "the ZIP's cquote.exe" $'"say \\"hi\\"\\n"\r\n""\r\n' "${launcher[@]}" "$root/bin/cquote.exe"
         embeds "the ZIP's cquote-embed.exe" "${launcher[@]}" "$root/bin/cquote-embed.exe"
     fi
@@ -125,6 +154,7 @@ windows)
         contents "$root" share/doc/cquote/LICENSE bin/cquote bin/cquote-embed \
             share/doc/cquote/README.md share/doc/cquote/LICENSE \
             share/man/man1/cquote.1 share/man/man1/cquote-embed.1
+        documents "$root/share/doc/cquote"
         converts "the .tar.gz's cquote" "$lf_literals" "$root/bin/cquote"
         embeds "the .tar.gz's cquote-embed" "$root/bin/cquote-embed"
     fi
@@ -132,7 +162,7 @@ windows)
 esac
 
 if [ "$platform" = linux ]; then
-    deb=(packages/cquote_"$version"_*.deb)
+    deb=(packages/cquote_"$deb_version"_*.deb)
     if [ ! -f "${deb[0]}" ]; then
         fail "no .deb; cpack made: $(ls packages)"
     elif ! command -v dpkg-deb >/dev/null; then
@@ -144,7 +174,7 @@ if [ "$platform" = linux ]; then
             usr/share/man/man1/cquote.1.gz usr/share/man/man1/cquote-embed.1.gz
         field() { dpkg-deb -f "${deb[0]}" "$1"; }
         check ".deb: Package is cquote" test "$(field Package)" = cquote
-        check ".deb: Version is $version" test "$(field Version)" = "$version"
+        check ".deb: Version is $deb_version" test "$(field Version)" = "$deb_version"
         check ".deb: a maintainer, Name <address>" grep -qE '^[^<]+ <[^>]+@[^>]+>$' <<<"$(field Maintainer)"
         check ".deb: a one-line description" test -n "$(field Description | head -n 1)"
         if command -v dpkg-shlibdeps >/dev/null; then
@@ -158,6 +188,7 @@ if [ "$platform" = linux ]; then
         else
             skip ".deb's dependencies: dpkg-shlibdeps (dpkg-dev) is not installed to list them"
         fi
+        documents deb/usr/share/doc/cquote
         converts "the .deb's /usr/bin/cquote" "$lf_literals" deb/usr/bin/cquote
         embeds "the .deb's /usr/bin/cquote-embed" deb/usr/bin/cquote-embed
         if command -v lintian >/dev/null; then
@@ -272,7 +303,7 @@ if [ "$platform" != windows ]; then
                         "$1/man/$page.1" || return
                 done
                 grep -q "^ -- .*>  $3\$" "$1/debian/changelog" &&
-                    grep -q "^cquote ($version) " "$1/debian/changelog"
+                    grep -q "^cquote ($deb_version) " "$1/debian/changelog"
             }
             check "the man pages and changelog are dated by SOURCE_DATE_EPOCH" \
                 dated "clone-022/$prefix/_build" 2025-12-22 "Mon, 22 Dec 2025 00:00:00 +0000"
