@@ -294,7 +294,7 @@ endfunction()
 # Run by the rule after cquote-embed with the Ninja generators, as
 # "cmake -D_CQUOTE_DEPFILE=... -D_CQUOTE_NINJA_DEPFILE=... -P
 # cquoteResources.cmake": writes into _CQUOTE_NINJA_DEPFILE the first rule
-# of the depfile, the header's, which Ninja reads as cquote-embed escapes
+# of the depfile, the data unit's, which Ninja reads as cquote-embed escapes
 # it, once it has changed. The depfile's empty rules, one a file, are for
 # Make, which would stop at a file removed without them; Ninja needs none,
 # and reads the "\%" that Make needs in a target as two characters, so
@@ -545,8 +545,8 @@ endfunction()
 
 # Sets out_folders to the folders of arg_DIRECTORIES, absolute and encoded
 # (_cquote_resources_bracket); stops configuring for one that does not
-# exist, one that holds the build folder, and one that holds a name no
-# depfile can carry.
+# exist, one that holds the build folder or the current binary folder, and
+# one that holds a name no depfile can carry.
 function(_cquote_resources_directories call out_folders)
   set(folders "")
   foreach(folder IN LISTS arg_DIRECTORIES)
@@ -559,11 +559,19 @@ function(_cquote_resources_directories call out_folders)
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder}: no such folder: it is a file, "
         "which FILES takes")
     endif()
-    # A folder that holds the build would read the library's own outputs.
+    # A folder that holds the build, or the binary folder of the call's
+    # folder, would take what the build writes there, the library's own
+    # objects among them: each build would change its resources again. A
+    # folder within the binary folder (of files generated there) is taken.
     cmake_path(IS_PREFIX folder "${CMAKE_BINARY_DIR}" NORMALIZE holds_build)
+    cmake_path(IS_PREFIX folder "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE holds_binary_folder)
     if(holds_build)
       message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds the build folder "
         "${CMAKE_BINARY_DIR}; name the folders of the resources within it")
+    elseif(holds_binary_folder)
+      message(FATAL_ERROR "${call}: DIRECTORIES ${folder} holds the binary folder "
+        "${CMAKE_CURRENT_BINARY_DIR}, where the build writes the library's objects; name a "
+        "folder within it that holds the resources alone")
     endif()
     _cquote_resources_check_names("${call}" "${folder}")
     _cquote_resources_bracket("${folder}" folder)
@@ -633,7 +641,7 @@ function(_cquote_resources_options name ns language folder depfile base out_opti
   endif()
   # Ninja names an output by its path relative to the top binary folder, the
   # rule's working folder, and takes a depfile only when its target is the
-  # output so named: the header's folder is given that way.
+  # output so named: the outputs' folder is given that way.
   if(CMAKE_GENERATOR MATCHES "Ninja")
     cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_BINARY_DIR}")
   endif()
@@ -677,11 +685,18 @@ endfunction()
 # Adds the rule that runs command to write header and source, after the
 # converter (program_file, and the probe target when there is one), the
 # targets of arg_DEPENDS and the files of built_code, and with the depfile
-# when there is one. The header is the first output: the one the depfile
-# names, which cquote-embed writes last at each run.
+# when there is one. The data unit is the first output: the target the
+# depfile names, which cquote-embed writes at every run, last. The header
+# is left as it was when its text is the same: Ninja, whose custom
+# commands CMake gives restat, then rebuilds nothing that includes it; the
+# Makefile generators, whose rule for a second output touches it when it is
+# older than the first, rebuild what includes it. The Makefile generators
+# run the whole rule only for the first output: were the header first, a
+# changed file, which the depfile names as the unit's, would run the
+# second output's rule alone, never cquote-embed.
 function(_cquote_resources_rule name header source command program_file probe built_code
          depfile)
-  set(code "add_custom_command(OUTPUT [==[${header}]==] [==[${source}]==] COMMAND")
+  set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==] COMMAND")
   string(APPEND code "${command}")
   # What the generator reads of cquote-embed's depfile, made by this module
   # run as a script: for Ninja, the depfile's first rule

@@ -33,12 +33,22 @@ first_build
 check "a file named -h" cmp -s "$build/-h.inc" "$work/dash.inc"
 later_builds
 
+# A changed resource runs cquote-embed again, which leaves the header, whose
+# text is the same, as it was: the Makefile keeps it so, and what includes it
+# is not compiled again.
+header_time=$(stat -c %y "$header")
+sleep_past_build
+printf 'changed again\n' >>"$src/assets/web/css/site.css"
+rebuild "after a change that keeps the header"
+check "a changed resource leaves the header as it was" test "$(stat -c %y "$header")" = "$header_time"
+
 # A file whose name a depfile cannot carry (a line feed) makes cquote-embed
 # refuse the resource library: the build fails naming the file, Make deletes
 # no output (the header and the data unit keep their bytes and times), the
 # next build is not taken as up to date, and once the file is gone the build
-# recovers. Make alone, as the example is most often run, and with -j4, whose
-# bookkeeping of a rule's second output differs.
+# recovers. Make alone, as the example is most often run, and with -j4, which
+# may start the header's rule and the data unit's at once but for the order
+# the Makefile gives them.
 # outputs_state: each output's path, time and bytes.
 outputs_state() {
     find "$build/resources" "$include" -type f -printf '%p %T@ ' -exec sha256sum {} \; | sort

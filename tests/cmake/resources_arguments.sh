@@ -58,6 +58,29 @@ $(show show assets assets)"
     refused "DIRECTORIES ."                             "DIRECTORIES $src holds the build folder"
     refused "NAMESPACE 9lives FILES assets/a.txt"       "NAMESPACE 9lives is not a C identifier"
     refused "EXCLUDE \"\" FILES assets/a.txt"           "EXCLUDE takes globs, and one is empty"
+
+    # In a subfolder, the binary folder of the call's folder, which holds its
+    # objects, is refused; a folder within it, of generated files, is taken.
+    # sub_walks FOLDER: sub/ writes made/m.txt into its binary folder and
+    # walks FOLDER, as CMake text.
+    # shellcheck disable=SC2016 # CMake's variable, as CMake reads it
+    sub_walks() {
+        mkdir -p "$src/sub"
+        printf '%s\n' 'file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/made/m.txt" "m\n")' \
+            "cquote_add_resources(assets DIRECTORIES \"$1\")" >"$src/sub/CMakeLists.txt"
+    }
+    project "$src" C "add_subdirectory(sub)"
+    # shellcheck disable=SC2016 # CMake's variable, as the call names it
+    sub_walks '${CMAKE_CURRENT_BINARY_DIR}'
+    stops "DIRECTORIES \${CMAKE_CURRENT_BINARY_DIR} in a subfolder" \
+        "cquote_add_resources(assets ...): DIRECTORIES $src/build/sub holds the binary folder" -- \
+        "$cmake" -S "$src" -B "$src/build" -DCQUOTE_EXECUTABLE="$embed"
+    rm -rf "$src/build"
+    # shellcheck disable=SC2016
+    sub_walks '${CMAKE_CURRENT_BINARY_DIR}/made'
+    check "DIRECTORIES \${CMAKE_CURRENT_BINARY_DIR}/made in a subfolder builds" \
+        build_shown "$src" "$src/build" "${generators[0]}"
+    rm -rf "$src/build" "$src/build.log" "$src/sub"
 }
 
 arguments

@@ -90,18 +90,20 @@ walk() {
         pass
     fi
 
-    # The depfile's target is the header, and each run writes both outputs.
-    if [ "$(head -n 1 deps.d)" = "lib/fixtures.h: \\" ]; then
+    # The depfile's target is the data unit, which each run writes; the
+    # header, whose text is the same, is kept with its time.
+    if [ "$(head -n 1 deps.d)" = "lib/fixtures_data.c: \\" ]; then
         pass
     else
-        fail "the depfile's target is not the header: $(head -n 1 deps.d)"
+        fail "the depfile's target is not the data unit: $(head -n 1 deps.d)"
     fi
     touch -d '2001-01-01' lib/fixtures.h lib/fixtures_data.c
     embed fixtures --prefix www --base "$work" --output-dir lib tree
-    if [ "$status" = 0 ] && [ "$(find lib -newermt 2001-01-02 -name 'fixtures*' | wc -l)" = 2 ]; then
+    if [ "$status" = 0 ] && [ "$(find lib -newermt 2001-01-02 -name 'fixtures*')" = lib/fixtures_data.c ]; then
         pass
     else
-        fail "a run did not write both outputs: $(cat err)"
+        fail "a run did not write the data unit and keep the header: $(cat err)" \
+            "$(find lib -newermt 2001-01-02 -name 'fixtures*')"
     fi
 
     # Namespaces and guards: the name's identifier by default.
