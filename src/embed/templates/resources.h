@@ -127,7 +127,7 @@ inline resource_range folder(std::string_view name) noexcept {
     return resource_range{first, low};
 }
 
-}  /* namespace cquote_ns */
+} /* namespace cquote_ns */
 #undef CQUOTE_RESOURCES_cquote_ns_VIEWS
 #endif
 
