@@ -1,6 +1,6 @@
 # cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>] [BASE <folder>]
 #                      [FILES <file>...] [DIRECTORIES <folder>...]
-#                      [EXCLUDE <glob>...] [DEPENDS <target>...])
+#                      [EXCLUDE <glob>...] [DEPENDS <target>...] [OBJECTS])
 #
 # Makes the static library <name>, which holds files as constant data that
 # a program looks up by path at run time. The program links it and includes
@@ -73,6 +73,15 @@
 # and with /Zc:trigraphs- in MSVC's mode, so that no -std= or /Zc:trigraphs
 # in CMAKE_<LANG>_FLAGS reads a "??" in it as a trigraph; warnings about the
 # length of its strings and about trigraphs are off for it.
+#
+# OBJECTS puts the resources' bytes into an object file that cquote-embed
+# writes itself (<name>_data.o, or .obj for Windows), which the library
+# links as it is: no compiler reads the bytes, and the build costs about a
+# copy of the files. The data unit keeps the index, with the same API. The
+# object's format follows the target (CMAKE_SYSTEM_NAME, the processor,
+# CMAKE_SIZEOF_VOID_P): ELF for 64-bit Linux on x86-64 and AArch64, COFF
+# for 64-bit Windows on x64 and ARM64. Any other target keeps the bytes in
+# the data unit, and configuring says so (a STATUS message).
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -389,7 +398,7 @@ endfunction()
 # when it is a keyword.
 function(_cquote_resources_check_argument call argument keyword)
   set(after "${${keyword}}")
-  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS)$")
+  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS|OBJECTS)$")
     set("${keyword}" "${argument}" PARENT_SCOPE)
   elseif(after STREQUAL "EXCLUDE" AND argument STREQUAL "")
     message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
@@ -419,12 +428,12 @@ macro(_cquote_resources_parse_arguments call argc)
   foreach(_cquote_index RANGE 1 ${_cquote_last})
     _cquote_resources_check_argument("${call}" "${ARGV${_cquote_index}}" _cquote_keyword)
   endforeach()
-  _cquote_parse_arguments("${call}" 1 "" "NAMESPACE;PREFIX;BASE"
+  _cquote_parse_arguments("${call}" 1 "OBJECTS" "NAMESPACE;PREFIX;BASE"
     "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 _cquote_unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${_cquote_unknown}\"; the arguments are "
-      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE and DEPENDS")
+      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE, DEPENDS and OBJECTS")
   endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
@@ -611,11 +620,51 @@ function(_cquote_resources_outputs name program out_folder out_depfile out_per_c
   set("${out_per_config}" "${per_config}" PARENT_SCOPE)
 endfunction()
 
+# With arg_OBJECTS, sets out_options to cquote-embed's options that name the
+# target (--objects, its system, its processor, the size of its pointers)
+# and out_object to the object's path in folder, when the target has an
+# object format; else both to "", with a STATUS message. The processor is
+# MSVC's architecture where there is one (CMAKE_SYSTEM_PROCESSOR names the
+# host's under -A ARM64), and the format's choice is cquote-embed's
+# object_format_for, which this follows: 64-bit Linux and Windows, on
+# x86-64 and AArch64.
+function(_cquote_resources_object_target call name language folder out_options out_object)
+  set(options "")
+  set(object "")
+  if(arg_OBJECTS)
+    set(system "${CMAKE_SYSTEM_NAME}")
+    set(processor "${CMAKE_SYSTEM_PROCESSOR}")
+    if(CMAKE_${language}_COMPILER_ARCHITECTURE_ID)
+      set(processor "${CMAKE_${language}_COMPILER_ARCHITECTURE_ID}")
+    elseif(CMAKE_VS_PLATFORM_NAME)
+      set(processor "${CMAKE_VS_PLATFORM_NAME}")
+    endif()
+    set(pointer_size "${CMAKE_SIZEOF_VOID_P}")
+    string(TOLOWER "${processor}" cpu)
+    if(system MATCHES "^(Linux|Windows)$" AND pointer_size STREQUAL "8" AND
+       cpu MATCHES "^(x86_64|amd64|x64|aarch64|arm64)$")
+      set(options --objects --target-system "${system}" --target-processor "${processor}"
+        --pointer-size "${pointer_size}")
+      if(system STREQUAL "Windows")
+        set(object "${folder}/${name}_data.obj")
+      else()
+        set(object "${folder}/${name}_data.o")
+      endif()
+    else()
+      message(STATUS "${call}: OBJECTS: no object format for ${system} on ${processor} with "
+        "${pointer_size}-byte pointers: the data unit holds the bytes")
+    endif()
+  endif()
+  set("${out_options}" "${options}" PARENT_SCOPE)
+  set("${out_object}" "${object}" PARENT_SCOPE)
+endfunction()
+
 # Sets out_options to cquote-embed's options for the run, up to the "--"
 # that ends them, which write the library into folder (and the depfile,
 # when there is one); arg_PREFIX and arg_EXCLUDE among them.
-function(_cquote_resources_options name ns language folder depfile base out_options)
-  set(options --resources "${name}" --namespace "${ns}")
+function(_cquote_resources_options name ns language folder depfile base object_options
+         out_options)
+  set(options --resources "${name}" --namespace "${ns}" ${object_options})
   if(DEFINED arg_PREFIX)
     _cquote_resources_bracket("${arg_PREFIX}" encoded)
     list(APPEND options --prefix "${encoded}")
@@ -694,9 +743,13 @@ endfunction()
 # run the whole rule only for the first output: were the header first, a
 # changed file, which the depfile names as the unit's, would run the
 # second output's rule alone, never cquote-embed.
-function(_cquote_resources_rule name header source command program_file probe built_code
+function(_cquote_resources_rule name header source object command program_file probe built_code
          depfile)
-  set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==] COMMAND")
+  set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==]")
+  if(object)
+    string(APPEND code " [==[${object}]==]")
+  endif()
+  string(APPEND code " COMMAND")
   string(APPEND code "${command}")
   # What the generator reads of cquote-embed's depfile, made by this module
   # run as a script: for Ninja, the depfile's first rule
@@ -740,10 +793,14 @@ endfunction()
 # include path in the build and the install's include folder once
 # installed, and the header as its PUBLIC_HEADER where one folder serves
 # every configuration. Plugins and shared libraries link it, and each
-# binary keeps its own: position-independent code, of hidden visibility.
-function(_cquote_resources_library call name folder header source per_config)
+# binary keeps its own: position-independent code, of hidden visibility. In
+# object mode the object is among its sources, linked as it is.
+function(_cquote_resources_library call name folder header source object per_config)
   add_library("${name}" STATIC)
-  target_sources("${name}" PRIVATE "${source}" "${header}")
+  target_sources("${name}" PRIVATE "${source}" "${header}" ${object})
+  if(object)
+    set_source_files_properties("${object}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  endif()
   target_include_directories("${name}" PUBLIC "$<BUILD_INTERFACE:${folder}>")
   if(DEFINED CMAKE_INSTALL_INCLUDEDIR)
     set(include_destination "${CMAKE_INSTALL_INCLUDEDIR}")
@@ -797,9 +854,11 @@ function(cquote_add_resources name)
   _cquote_resources_outputs("${name}" "${program}" folder depfile per_config)
   set(header "${folder}/${name}.h")
   set(source "${folder}/${name}_data.${extension}")
+  _cquote_resources_object_target("${call}" "${name}" "${language}" "${folder}" object_options
+    object)
   _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" "${base}"
-    options)
-  _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}"
+    "${object_options}" options)
+  _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}" "${object}"
     "${per_config}")
   _cquote_resources_unit_options("${source}" "${language}")
   # What the rule needs, for _cquote_resources_add_rule, which runs at the
@@ -808,7 +867,7 @@ function(cquote_add_resources name)
   set(depends "${arg_DEPENDS}")
   set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(property IN ITEMS site files depends caller program options folders header source
-                            program_file probe depfile)
+                            object program_file probe depfile)
     set_property(GLOBAL PROPERTY "_cquote_resources_${name}_${property}" "${${property}}")
   endforeach()
   if(arg_FILES)
@@ -830,7 +889,7 @@ endfunction()
 # checks (_cquote_resources_check_late).
 function(_cquote_resources_add_rule name)
   foreach(property IN ITEMS site files depends program options folders header source
-                            program_file probe depfile)
+                            object program_file probe depfile)
     get_property("${property}" GLOBAL PROPERTY "_cquote_resources_${name}_${property}")
   endforeach()
   set(call "cquote_add_resources(${name} ...)")
@@ -846,8 +905,8 @@ function(_cquote_resources_add_rule name)
     _cquote_resources_glob("${folders}" "${inputs_code}" built_code)
   endif()
   _cquote_resources_command("${program}" "${options}" "${inputs_code}" "${folders}" command)
-  _cquote_resources_rule("${name}" "${header}" "${source}" "${command}" "${program_file}"
-    "${probe}" "${built_code}" "${depfile}")
+  _cquote_resources_rule("${name}" "${header}" "${source}" "${object}" "${command}"
+    "${program_file}" "${probe}" "${built_code}" "${depfile}")
 endfunction()
 
 # Sets out_base to the folder of arg_BASE, absolute (relative to the

@@ -11,7 +11,7 @@ namespace {
 // The options that take a value, each with what its value is called where it
 // is missing. The include-file job takes the first alone; the first three
 // name a file or a folder, and an empty name names none.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> value_options{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> value_options{{
     {"--depfile", "a file name"},
     {"--output-dir", "a folder name"},
     {"--base", "a folder name"},
@@ -19,6 +19,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> value_opt
     {"--prefix", "a prefix"},
     {"--language", "a language"},
     {"--exclude", "a glob"},
+    {"--target-system", "a system name"},
+    {"--target-processor", "a processor name"},
+    {"--pointer-size", "a number of bytes"},
 }};
 constexpr std::size_t include_file_options = 1;
 constexpr std::size_t name_options = 3;
@@ -62,8 +65,14 @@ void store(embed_options& options, std::string_view name, std::string value) {
         options.prefix = std::move(value);
     } else if (name == "--language") {
         options.language = std::move(value);
-    } else {
+    } else if (name == "--exclude") {
         options.excludes.push_back(std::move(value));
+    } else if (name == "--target-system") {
+        options.target_system = std::move(value);
+    } else if (name == "--target-processor") {
+        options.target_processor = std::move(value);
+    } else {
+        options.pointer_size = std::move(value);
     }
 }
 
@@ -75,6 +84,11 @@ std::string read_option(const std::vector<std::string>& arguments, std::size_t& 
     const std::string_view name = option_name(argument);
     if (name == "--resources") {
         return "'--resources' must come first";
+    }
+    // The one option of a library that takes no value.
+    if (options.resources && argument == "--objects") {
+        options.objects = true;
+        return {};
     }
     const std::size_t known = options.resources ? value_options.size() : include_file_options;
     std::size_t index = 0;

@@ -31,6 +31,13 @@ struct embed_options {
     std::vector<std::string> bases;
     std::vector<std::string> excludes;
     std::string output_dir;
+    // --objects: the resources' bytes in an object file for the target that
+    // --target-system, --target-processor and --pointer-size name (each as
+    // CMake names it, empty for the host's), the index in the data unit.
+    bool objects = false;
+    std::string target_system;
+    std::string target_processor;
+    std::string pointer_size;
 };
 
 // Reads the arguments after the program's name. An option's value follows

@@ -22,6 +22,7 @@
 #include "depfile.h"
 #include "failure.h"
 #include "messages.h"
+#include "object_file.h"
 #include "options.h"
 #include "platform.h"
 #include "resource_paths.h"
@@ -74,6 +75,12 @@ constexpr std::size_t row_bytes = max_c_string_bytes;
 // one that the whole file at once would give.
 constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
 constexpr std::size_t cpp_chunk_bytes = piece_bytes * 16;
+
+// In object mode, where each resource starts in the object's data: a
+// multiple of 16 bytes, which any vector load or structure of the bytes may
+// take for granted. And the block it is copied in.
+constexpr std::uint64_t object_alignment = 16;
+constexpr std::size_t object_block_bytes = std::size_t{1} << 20;
 
 // Reads up to `size` bytes of `in` into `buffer`; returns how many it read.
 std::size_t read_some(std::istream& in, std::vector<char>& buffer, std::size_t size) {
@@ -503,45 +510,144 @@ std::optional<failure> library_depfile_text(const std::string& unit_path,
     return depfile_text(unit_path, dependencies, text);
 }
 
+// The name of resource `index`'s symbol in the object: internal to the
+// library, and never another library's, as the index (digits alone) follows
+// the last '_' after the namespace.
+std::string object_symbol_name(const std::string& ns, std::size_t index) {
+    return "cquote_data_" + ns + '_' + std::to_string(index);
+}
+
+// The object's resources as `resources` lists them, read as they are
+// written: `sizes` are the files' sizes found before, which the object lays
+// out (each at a multiple of object_alignment, followed by its NUL), and
+// each file must still have its size when it is read.
+output_writer object_writer(object_format format, const resource_map& resources,
+                            const std::string& ns, std::vector<std::uint64_t>& sizes) {
+    return [format, &resources, &ns, &sizes](std::ostream& out) -> std::optional<failure> {
+        object_contents contents;
+        contents.format = format;
+        contents.alignment = object_alignment;
+        sizes.clear();
+        for (const auto& resource : resources) {
+            const fs::path& file = resource.second.file;
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(file, error);
+            if (error) {
+                return failure{file.u8string(), fs::is_fifo(file, error)
+                                                    ? "a pipe: an object needs each file's size "
+                                                      "before it is read (leave out --objects)"
+                                                    : error.message()};
+            }
+            sizes.push_back(size);
+        }
+        object_layout layout;
+        std::string reason;
+        if (!lay_out_resources(sizes, contents.alignment, layout, reason)) {
+            return failure{"--objects", reason};
+        }
+        contents.data_size = layout.data_size;
+        for (std::size_t index = 0; index < sizes.size(); ++index) {
+            contents.symbols.push_back(
+                {object_symbol_name(ns, index), layout.offsets[index], sizes[index] + 1});
+        }
+        if (!write_object_head(out, contents, reason)) {
+            return failure{"--objects", reason};
+        }
+        std::vector<char> buffer(object_block_bytes);
+        std::uint64_t at = 0;
+        std::size_t index = 0;
+        for (const auto& resource : resources) {
+            const fs::path& file = resource.second.file;
+            std::ifstream in;
+            errno = 0;
+            in.open(file, std::ios::binary);
+            if (!in.is_open()) {
+                return failure{file.u8string(), error_reason(errno)};
+            }
+            write_zeros(out, layout.offsets[index] - at);
+            for (std::uint64_t left = sizes[index]; left > 0;) {
+                const std::size_t wanted =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+                errno = 0;
+                if (read_some(in, buffer, wanted) != wanted) {
+                    return read_failure(file, in, errno);
+                }
+                out.write(buffer.data(), static_cast<std::streamsize>(wanted));
+                left -= wanted;
+            }
+            errno = 0;
+            if (in.peek() != std::char_traits<char>::eof() || in.bad()) {
+                return read_failure(file, in, errno);
+            }
+            write_zeros(out, 1);
+            at = layout.offsets[index] + sizes[index] + 1;
+            ++index;
+        }
+        if (!write_object_tail(out, contents, reason)) {
+            return failure{"--objects", reason};
+        }
+        return std::nullopt;
+    };
+}
+
 // The data unit: the text of `unit` (its template, with the library's
 // names) around its example of generated text, [begin, end), with the
 // resources and their index in its place.
 // A C unit compiled as C++ stops at once, saying what to do, instead of
 // failing on each of its rows.
+// In object mode (`object_sizes` not null), the unit holds no bytes: it
+// declares the object's symbols (hidden on ELF by the visibility pragma
+// before them; C names in C++) and the index points at them, with the sizes
+// that writing the object found. Pointers, not offsets: they reach data at
+// any address.
 output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::size_t end, bool c,
-                               const std::string& ns, const resource_map& resources) {
-    return [&unit, begin, end, c, &ns, &resources](std::ostream& out) -> std::optional<failure> {
+                               const std::string& ns, const resource_map& resources,
+                               const std::vector<std::uint64_t>* object_sizes) {
+    return [&unit, begin, end, c, &ns, &resources,
+            object_sizes](std::ostream& out) -> std::optional<failure> {
         out.write(unit.data(), static_cast<std::streamsize>(begin));
-        out << (c ? "#ifdef __cplusplus\n"
-                    "#error \"This data unit is C: compile it as C, or write a C++ unit with "
-                    "cquote-embed --language c++.\"\n"
-                    "#else\n"
-                  : "namespace {\n");
-        std::vector<char> buffer(std::max(row_bytes, cpp_chunk_bytes));
-        std::vector<std::size_t> sizes;
-        for (const auto& resource : resources) {
+        out << (c                         ? "#ifdef __cplusplus\n"
+                                            "#error \"This data unit is C: compile it as C, or write a C++ unit with "
+                                            "cquote-embed --language c++.\"\n"
+                                            "#else\n"
+                : object_sizes != nullptr ? "extern \"C\" {\n"
+                                          : "namespace {\n");
+        // Each resource's data and size, as the index writes them.
+        std::vector<std::string> data;
+        std::vector<std::string> sizes;
+        if (object_sizes != nullptr) {
+            for (std::size_t index = 0; index < object_sizes->size(); ++index) {
+                data.push_back(object_symbol_name(ns, index));
+                sizes.push_back(std::to_string((*object_sizes)[index]));
+                out << "extern const char " << data.back() << "[];\n";
+            }
+        }
+        std::vector<char> buffer(object_sizes != nullptr ? 0
+                                                         : std::max(row_bytes, cpp_chunk_bytes));
+        for (auto resource = resources.begin();
+             object_sizes == nullptr && resource != resources.end(); ++resource) {
             std::size_t size = 0;
+            const std::string name = "resource_" + std::to_string(data.size());
             try {
                 if (std::optional<failure> failed =
-                        write_resource(out, sizes.size(), resource.second.file, c, size, buffer)) {
+                        write_resource(out, data.size(), resource->second.file, c, size, buffer)) {
                     return failed;
                 }
             } catch (const std::bad_alloc&) {
-                return failure{resource.second.file.u8string(), error_reason(ENOMEM)};
+                return failure{resource->second.file.u8string(), error_reason(ENOMEM)};
             }
-            sizes.push_back(size);
+            data.push_back(c ? "(const char*)" + name : name + ".data");
+            sizes.push_back(c ? std::to_string(size) : name + ".size");
         }
-        out << (c ? "\nconst struct " : "\n}  // namespace\n\nconst ") << ns << "_resource " << ns
-            << "_resources[] = {\n";
+        out << (c                         ? "\nconst struct "
+                : object_sizes != nullptr ? "}\n\nconst "
+                                          : "\n}  // namespace\n\nconst ")
+            << ns << "_resource " << ns << "_resources[] = {\n";
         std::size_t index = 0;
         for (const auto& resource : resources) {
             out << "    {";
             write_literals(out, resource.first);
-            if (c) {
-                out << ", (const char*)resource_" << index << ", " << sizes[index] << "},\n";
-            } else {
-                out << ", resource_" << index << ".data, resource_" << index << ".size},\n";
-            }
+            out << ", " << data[index] << ", " << sizes[index] << "},\n";
             ++index;
         }
         if (resources.empty()) {
@@ -556,27 +662,79 @@ output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::
     };
 }
 
+// The target that --target-system, --target-processor and --pointer-size
+// name (the host's where they are not given): its object format, in
+// `format`, or why there is none, named by --objects.
+std::optional<failure> check_object_target(const embed_options& options, object_format& format) {
+#if defined(_WIN32)
+    const char* const host_system = "Windows";
+#elif defined(__linux__)
+    const char* const host_system = "Linux";
+#else
+    const char* const host_system = "other";
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+    const char* const host_processor = "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    const char* const host_processor = "aarch64";
+#else
+    const char* const host_processor = "other";
+#endif
+    unsigned pointer_bytes = sizeof(void*);
+    if (!options.pointer_size.empty()) {
+        const std::string& size = options.pointer_size;
+        if (size.size() > 2 || !std::all_of(size.begin(), size.end(), [](char digit) {
+                return digit >= '0' && digit <= '9';
+            })) {
+            return failure{"--pointer-size",
+                           "expects a number of bytes, not " + shown_name(size.c_str())};
+        }
+        pointer_bytes = static_cast<unsigned>(std::stoul(size));
+    }
+    std::string reason;
+    format = object_format_for(
+        options.target_system.empty() ? host_system : options.target_system,
+        options.target_processor.empty() ? host_processor : options.target_processor, pointer_bytes,
+        reason);
+    if (format == object_format::none) {
+        return failure{"--objects", reason +
+                                        ": leave out --objects, and the data unit holds "
+                                        "the bytes"};
+    }
+    return std::nullopt;
+}
+
 // The names of the outputs, as given and by identity, checked: each can be
-// written, and no two are one file. `header_path` and `unit_path` are set.
-std::optional<failure> check_outputs(const embed_options& options, bool c, std::string& header_path,
-                                     std::string& unit_path, own_outputs& outputs) {
+// written, and no two are one file. `header_path` and `unit_path` are set,
+// and in object mode (a `format`) `object_path`: NAME_data.obj for COFF,
+// NAME_data.o for ELF.
+std::optional<failure> check_outputs(const embed_options& options, bool c, object_format format,
+                                     std::string& header_path, std::string& unit_path,
+                                     std::string& object_path, own_outputs& outputs) {
     const fs::path folder = fs::u8path(options.output_dir);
     unit_path = (folder / fs::u8path(options.name + (c ? "_data.c" : "_data.cpp"))).u8string();
     header_path = (folder / fs::u8path(options.name + ".h")).u8string();
+    const bool coff = format == object_format::coff_x64 || format == object_format::coff_arm64;
+    if (format != object_format::none) {
+        object_path =
+            (folder / fs::u8path(options.name + (coff ? "_data.obj" : "_data.o"))).u8string();
+    }
     const file_identity folder_identity = identify_file(options.output_dir.c_str());
     if (folder_identity.kind != absent_file && folder_identity.kind != folder_file) {
         return failure{options.output_dir, error_reason(ENOTDIR)};
     }
-    const std::array<const std::string*, 3> paths = {&header_path, &unit_path, &options.depfile};
+    const std::array<const std::string*, 4> paths = {&header_path, &unit_path, &object_path,
+                                                     &options.depfile};
     for (const std::string* path : paths) {
-        if (path == &options.depfile && path->empty()) {
+        if ((path == &options.depfile || path == &object_path) && path->empty()) {
             continue;
         }
         if (std::optional<failure> fault = output_name_fault(*path)) {
             return fault;
         }
         if (path == &options.depfile &&
-            (same_place(*path, header_path) || same_place(*path, unit_path))) {
+            (same_place(*path, header_path) || same_place(*path, unit_path) ||
+             (!object_path.empty() && same_place(*path, object_path)))) {
             return failure{*path, "output file is the depfile"};
         }
         outputs.files.push_back(identify_file(path->c_str()));
@@ -594,10 +752,15 @@ int write_resources(const std::string& program, const embed_options& options) {
     const bool c = options.language == "c";
     std::string header_path;
     std::string unit_path;
+    std::string object_path;  // in object mode
+    object_format format = object_format::none;
     own_outputs outputs;
     std::optional<failure> failed = check_options(options, bases);
+    if (!failed && options.objects) {
+        failed = check_object_target(options, format);
+    }
     if (!failed) {
-        failed = check_outputs(options, c, header_path, unit_path, outputs);
+        failed = check_outputs(options, c, format, header_path, unit_path, object_path, outputs);
     }
     if (!failed) {
         failed = find_resources(options, bases, outputs, resources, walked);
@@ -635,10 +798,21 @@ int write_resources(const std::string& program, const embed_options& options) {
         failed = prepare_output(header_path, text_writer(substitute(header_template, names)),
                                 pending.back());
     }
+    // In object mode the object comes before the unit, which takes the
+    // sizes that writing the object found.
+    std::vector<std::uint64_t> object_sizes;
+    if (!failed && format != object_format::none) {
+        pending.emplace_back();
+        failed = prepare_output(object_path, object_writer(format, resources, ns, object_sizes),
+                                pending.back());
+    }
     if (!failed) {
         pending.emplace_back();
-        failed = prepare_output(unit_path, data_unit_writer(unit, begin, end, c, ns, resources),
-                                pending.back());
+        failed = prepare_output(
+            unit_path,
+            data_unit_writer(unit, begin, end, c, ns, resources,
+                             format != object_format::none ? &object_sizes : nullptr),
+            pending.back());
     }
     if (failed) {
         discard_outputs(pending);

@@ -151,4 +151,39 @@ TEST(ParseOptions, ReadsBothJobsAndNamesTheFirstMistake) {
     }
 }
 
+// Object mode's options: --objects alone takes no value (the next argument
+// stays an operand), the target's options take one each, and only the
+// library job knows them.
+TEST(ParseOptions, ReadsObjectMode) {
+    struct object_case {
+        std::vector<std::string> arguments;
+        std::string expected;  // objects system processor pointers | operands, or the mistake
+    };
+    const auto read = [](const embed_options& options) {
+        if (!options.mistake.empty()) {
+            return "mistake: " + options.mistake;
+        }
+        return std::string(options.objects ? "objects" : "-") + " " + options.target_system + " " +
+               options.target_processor + " " + options.pointer_size + " | " +
+               joined(options.operands);
+    };
+    const std::vector<object_case> cases = {
+        {{"--resources", "lib", "--output-dir", "o", "p"}, "-    | (p)"},
+        {{"--resources", "lib", "--objects", "p", "--output-dir", "o"}, "objects    | (p)"},
+        {{"--resources", "lib", "--objects", "--target-system", "Windows",
+          "--target-processor=ARM64", "--pointer-size", "8", "--output-dir", "o", "p"},
+         "objects Windows ARM64 8 | (p)"},
+        {{"--resources", "lib", "--output-dir", "o", "p", "--pointer-size"},
+         "mistake: option '--pointer-size' needs a number of bytes"},
+        {{"--resources", "lib", "--objects=yes", "--output-dir", "o", "p"},
+         "mistake: unknown option '--objects=yes'"},
+        {{"--objects", "in", "out"}, "mistake: unknown option '--objects'"},
+        {{"--target-system", "Linux", "in", "out"}, "mistake: unknown option '--target-system'"},
+    };
+    for (const object_case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        EXPECT_EQ(read(parse_options(c.arguments)), c.expected);
+    }
+}
+
 }  // namespace
