@@ -8,6 +8,7 @@
     (__cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))
 #define CQUOTE_RESOURCES_cquote_ns_VIEWS 1
 #include <string_view>
+
 #include <cstddef>
 #include <iterator>
 #if __cplusplus >= 202002L || (defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
