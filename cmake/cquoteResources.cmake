@@ -1,17 +1,20 @@
 # cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>] [BASE <folder>]
 #                      [FILES <file>...] [DIRECTORIES <folder>...]
-#                      [EXCLUDE <glob>...] [DEPENDS <target>...] [OBJECTS])
+#                      [EXCLUDE <glob>...] [DEPENDS <target>...] [OBJECTS]
+#                      [ALIGN <n>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])
 #
 # Makes the static library <name>, which holds files as constant data that
 # a program looks up by path at run time. The program links it and includes
 # its header <name>.h, which lies on the library's PUBLIC include path:
 #
-#   struct <ns>_resource { const char* path; const char* data; size_t size; };
+#   struct <ns>_resource { const char* path; const char* data; size_t size;
+#                          const unsigned char* sha256; const char* etag; };
 #   extern const struct <ns>_resource <ns>_resources[];  /* sorted by path */
 #   extern const size_t <ns>_resource_count;
 #   const struct <ns>_resource* <ns>_find(const char* path);  /* or NULL */
 #
-# data[size] is a NUL. <ns>_find matches whole paths only. From C++17 the
+# data[size] is a NUL; sha256 is the SHA-256 of the bytes (32 bytes), etag
+# its 64 hex digits in double quotes. <ns>_find matches whole paths only. From C++17 the
 # header also gives, in namespace <ns>: find(std::string_view) (nullptr when
 # there is none), view(const <ns>_resource&) as a std::string_view, and all()
 # and folder(std::string_view), ranges over const <ns>_resource; folder gives
@@ -82,6 +85,14 @@
 # CMAKE_SIZEOF_VOID_P): ELF for 64-bit Linux on x86-64 and AArch64, COFF
 # for 64-bit Windows on x64 and ARM64. Any other target keeps the bytes in
 # the data unit, and configuring says so (a STATUS message).
+#
+# ALIGN <n> starts every resource's data at a multiple of n bytes, a power
+# of two from 1 to 4096 (16 by default), in the data unit and in OBJECTS.
+#
+# MAX_SIZE <bytes> and MAX_FILE_SIZE <bytes> are budgets for all the
+# library's data and for each file (a whole number, alone or followed by K,
+# M or G, powers of 1024): over either, the build fails naming the largest
+# files, and writes nothing.
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -398,7 +409,7 @@ endfunction()
 # when it is a keyword.
 function(_cquote_resources_check_argument call argument keyword)
   set(after "${${keyword}}")
-  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS|OBJECTS)$")
+  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS|OBJECTS|ALIGN|MAX_SIZE|MAX_FILE_SIZE)$")
     set("${keyword}" "${argument}" PARENT_SCOPE)
   elseif(after STREQUAL "EXCLUDE" AND argument STREQUAL "")
     message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
@@ -428,16 +439,27 @@ macro(_cquote_resources_parse_arguments call argc)
   foreach(_cquote_index RANGE 1 ${_cquote_last})
     _cquote_resources_check_argument("${call}" "${ARGV${_cquote_index}}" _cquote_keyword)
   endforeach()
-  _cquote_parse_arguments("${call}" 1 "OBJECTS" "NAMESPACE;PREFIX;BASE"
+  _cquote_parse_arguments("${call}" 1 "OBJECTS" "NAMESPACE;PREFIX;BASE;ALIGN;MAX_SIZE;MAX_FILE_SIZE"
     "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 _cquote_unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${_cquote_unknown}\"; the arguments are "
-      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE, DEPENDS and OBJECTS")
+      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE, DEPENDS, OBJECTS, ALIGN, MAX_SIZE "
+      "and MAX_FILE_SIZE")
   endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
   endif()
+  if(DEFINED arg_ALIGN AND NOT arg_ALIGN MATCHES "^(1|2|4|8|16|32|64|128|256|512|1024|2048|4096)$")
+    message(FATAL_ERROR "${call}: ALIGN \"${arg_ALIGN}\" is not a power of two from 1 to 4096")
+  endif()
+  foreach(_cquote_budget IN ITEMS MAX_SIZE MAX_FILE_SIZE)
+    if(DEFINED arg_${_cquote_budget} AND
+       NOT arg_${_cquote_budget} MATCHES "^[0-9]+([KMG]|[KMG]iB)?$")
+      message(FATAL_ERROR "${call}: ${_cquote_budget} \"${arg_${_cquote_budget}}\" is not a "
+        "size: a whole number of bytes, alone or followed by K, M or G")
+    endif()
+  endforeach()
 endmacro()
 
 # Sets out_ns to the library's namespace: arg_NAMESPACE, which must be a C
@@ -671,6 +693,15 @@ function(_cquote_resources_options name ns language folder depfile base object_o
   endif()
   if(language STREQUAL "CXX")
     list(APPEND options --language c++)
+  endif()
+  if(DEFINED arg_ALIGN)
+    list(APPEND options --align "${arg_ALIGN}")
+  endif()
+  if(DEFINED arg_MAX_SIZE)
+    list(APPEND options --max-size "${arg_MAX_SIZE}")
+  endif()
+  if(DEFINED arg_MAX_FILE_SIZE)
+    list(APPEND options --max-file-size "${arg_MAX_FILE_SIZE}")
   endif()
   # A file is named relative to the first base that holds it. BASE comes
   # after the binary folder, so that the files the build makes keep their

@@ -11,7 +11,7 @@ namespace {
 // The options that take a value, each with what its value is called where it
 // is missing. The include-file job takes the first alone; the first three
 // name a file or a folder, and an empty name names none.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> value_options{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> value_options{{
     {"--depfile", "a file name"},
     {"--output-dir", "a folder name"},
     {"--base", "a folder name"},
@@ -22,6 +22,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> value_op
     {"--target-system", "a system name"},
     {"--target-processor", "a processor name"},
     {"--pointer-size", "a number of bytes"},
+    {"--align", "a number of bytes"},
+    {"--max-size", "a size"},
+    {"--max-file-size", "a size"},
 }};
 constexpr std::size_t include_file_options = 1;
 constexpr std::size_t name_options = 3;
@@ -71,8 +74,14 @@ void store(embed_options& options, std::string_view name, std::string value) {
         options.target_system = std::move(value);
     } else if (name == "--target-processor") {
         options.target_processor = std::move(value);
-    } else {
+    } else if (name == "--pointer-size") {
         options.pointer_size = std::move(value);
+    } else if (name == "--max-size") {
+        options.max_size = std::move(value);
+    } else if (name == "--max-file-size") {
+        options.max_file_size = std::move(value);
+    } else {
+        options.alignment = std::move(value);
     }
 }
 

@@ -38,6 +38,12 @@ struct embed_options {
     std::string target_system;
     std::string target_processor;
     std::string pointer_size;
+    // --align N: the boundary each resource's data starts on, as given.
+    std::optional<std::string> alignment;
+    // --max-size and --max-file-size: the budgets of the library's data and
+    // of each file, as given (K, M and G suffixes), checked by the job.
+    std::optional<std::string> max_size;
+    std::optional<std::string> max_file_size;
 };
 
 // Reads the arguments after the program's name. An option's value follows

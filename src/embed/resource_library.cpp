@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <new>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "options.h"
 #include "platform.h"
 #include "resource_paths.h"
+#include "sha256.h"
+#include "size_budget.h"
 #include "split_literal.h"
 
 namespace fs = std::filesystem;
@@ -76,16 +79,23 @@ constexpr std::size_t row_bytes = max_c_string_bytes;
 constexpr std::size_t piece_bytes = max_literal_characters / max_encoded_size;
 constexpr std::size_t cpp_chunk_bytes = piece_bytes * 16;
 
-// In object mode, where each resource starts in the object's data: a
-// multiple of 16 bytes, which any vector load or structure of the bytes may
-// take for granted. And the block it is copied in.
-constexpr std::uint64_t object_alignment = 16;
+// Where each resource's data starts unless --align says otherwise, in the
+// data unit and in object mode alike: a multiple of 16 bytes, which any
+// vector load or structure of the bytes may take for granted. The most that
+// --align takes, a page, is what every compiler and object format here
+// gives at file scope. And the block an object's resource is copied in.
+constexpr std::uint64_t default_alignment = 16;
+constexpr std::uint64_t max_alignment = 4096;
 constexpr std::size_t object_block_bytes = std::size_t{1} << 20;
 
-// Reads up to `size` bytes of `in` into `buffer`; returns how many it read.
-std::size_t read_some(std::istream& in, std::vector<char>& buffer, std::size_t size) {
+// Reads up to `size` bytes of `in` into `buffer`, and adds them to `digest`;
+// returns how many it read.
+std::size_t read_some(std::istream& in, std::vector<char>& buffer, std::size_t size,
+                      sha256_state& digest) {
     in.read(buffer.data(), static_cast<std::streamsize>(size));
-    return static_cast<std::size_t>(in.gcount());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    sha256_update(digest, buffer.data(), got);
+    return got;
 }
 
 // Why a resource's file read as `in` failed, or changed while it was read.
@@ -102,15 +112,18 @@ failure read_failure(const fs::path& path, const std::istream& in, int error) {
 // time is read.
 std::optional<failure> write_c_resource(std::ostream& out, std::size_t index, std::istream& in,
                                         const fs::path& path, std::size_t size,
-                                        std::vector<char>& buffer) {
+                                        std::vector<char>& buffer, sha256_state& digest,
+                                        const std::string& aligned) {
     const std::size_t rows = (size + row_bytes) / row_bytes;
     const std::size_t width = (size + rows) / rows;
-    out << "\nstatic const char resource_" << index << '[' << rows << "][" << width << "] = {\n";
+    out << '\n'
+        << aligned << "static const char resource_" << index << '[' << rows << "][" << width
+        << "] = {\n";
     for (std::size_t row = 0; row < rows; ++row) {
         const std::size_t start = std::min(row * width, size);
         const std::size_t wanted = std::min(width, size - start);
         errno = 0;
-        if (read_some(in, buffer, wanted) != wanted) {
+        if (read_some(in, buffer, wanted, digest) != wanted) {
             return read_failure(path, in, errno);
         }
         encode_literal_pieces(buffer.data(), wanted, out);
@@ -131,20 +144,23 @@ std::optional<failure> write_c_resource(std::ostream& out, std::size_t index, st
 // rows left to the compiler.
 std::optional<failure> write_c_stream(std::ostream& out, std::size_t index, std::istream& in,
                                       const fs::path& path, std::size_t& size,
-                                      std::vector<char>& buffer) {
+                                      std::vector<char>& buffer, sha256_state& digest,
+                                      const std::string& aligned) {
     errno = 0;
-    std::size_t got = read_some(in, buffer, row_bytes);
+    std::size_t got = read_some(in, buffer, row_bytes, digest);
     if (in.bad()) {
         return read_failure(path, in, errno);
     }
     size = got;
     if (got < row_bytes) {
-        out << "\nstatic const char resource_" << index << "[1][" << got + 1 << "] = {\n";
+        out << '\n'
+            << aligned << "static const char resource_" << index << "[1][" << got + 1 << "] = {\n";
         encode_literal_pieces(buffer.data(), got, out);
         out << "\n};\n";
         return std::nullopt;
     }
-    out << "\nstatic const char resource_" << index << "[][" << row_bytes << "] = {\n";
+    out << '\n'
+        << aligned << "static const char resource_" << index << "[][" << row_bytes << "] = {\n";
     for (;;) {
         encode_literal_pieces(buffer.data(), got, out);
         if (got < row_bytes) {
@@ -152,7 +168,7 @@ std::optional<failure> write_c_stream(std::ostream& out, std::size_t index, std:
         }
         out << ",\n";
         errno = 0;
-        got = read_some(in, buffer, row_bytes);
+        got = read_some(in, buffer, row_bytes, digest);
         if (in.bad()) {
             return read_failure(path, in, errno);
         }
@@ -163,15 +179,23 @@ std::optional<failure> write_c_stream(std::ostream& out, std::size_t index, std:
 }
 
 // Writes a C++ resource, read from `in`: one string, joined from its
-// literals, read in chunks. Sets `size`.
+// literals, read in chunks. Sets `size`. Aligned, it is an array that the
+// string initializes, as a literal's own storage takes no alignment;
+// otherwise the literal is bound to a reference, which Clang reads in a
+// fraction of the memory that an array takes.
 std::optional<failure> write_cpp_resource(std::ostream& out, std::size_t index, std::istream& in,
                                           const fs::path& path, std::size_t& size,
-                                          std::vector<char>& buffer) {
-    out << "\nconstexpr literal resource_" << index << " = bytes_of(\n";
+                                          std::vector<char>& buffer, sha256_state& digest,
+                                          const std::string& aligned) {
+    if (aligned.empty()) {
+        out << "\nconstexpr literal resource_" << index << " = bytes_of(\n";
+    } else {
+        out << '\n' << aligned << "const char resource_" << index << "[] =\n";
+    }
     size = 0;
     for (;;) {
         errno = 0;
-        const std::size_t got = read_some(in, buffer, cpp_chunk_bytes);
+        const std::size_t got = read_some(in, buffer, cpp_chunk_bytes, digest);
         if (in.bad()) {
             return read_failure(path, in, errno);
         }
@@ -187,16 +211,19 @@ std::optional<failure> write_cpp_resource(std::ostream& out, std::size_t index, 
             break;
         }
     }
-    out << "\n);\n";
+    out << (aligned.empty() ? "\n);\n" : "\n;\n");
     return std::nullopt;
 }
 
-// Writes the resource file `path` as the unit's resource `index`, and sets
-// `size` to its size: streamed, so that only a row or a chunk of it is in
-// memory at a time. A regular file's size comes first from the system, and
-// the file must keep it while it is read; a pipe's is what it gives.
+// Writes the resource file `path` as the unit's resource `index`, adds its
+// bytes to `digest`, and sets `size` to its size: streamed, so that only a
+// row or a chunk of it is in memory at a time. A regular file's size comes
+// first from the system, and the file must keep it while it is read; a
+// pipe's is what it gives. `aligned` begins the resource's declaration: its
+// alignment, or nothing.
 std::optional<failure> write_resource(std::ostream& out, std::size_t index, const fs::path& path,
-                                      bool c, std::size_t& size, std::vector<char>& buffer) {
+                                      bool c, std::size_t& size, std::vector<char>& buffer,
+                                      sha256_state& digest, const std::string& aligned) {
     std::ifstream in;
     errno = 0;
     in.open(path, std::ios::binary);
@@ -205,7 +232,7 @@ std::optional<failure> write_resource(std::ostream& out, std::size_t index, cons
     }
     const file_identity identity = identify_file(path.u8string().c_str());
     if (!c) {
-        return write_cpp_resource(out, index, in, path, size, buffer);
+        return write_cpp_resource(out, index, in, path, size, buffer, digest, aligned);
     }
     // A file of no size may be one of the system's (/proc, /sys), whose
     // size is what reading it gives.
@@ -215,10 +242,10 @@ std::optional<failure> write_resource(std::ostream& out, std::size_t index, cons
         return failure{path.u8string(), error.message()};
     }
     if (file_size == 0) {
-        return write_c_stream(out, index, in, path, size, buffer);
+        return write_c_stream(out, index, in, path, size, buffer, digest, aligned);
     }
     size = static_cast<std::size_t>(file_size);
-    return write_c_resource(out, index, in, path, size, buffer);
+    return write_c_resource(out, index, in, path, size, buffer, digest, aligned);
 }
 
 // `text` with each of `names` replaced by its value, in one pass: a value
@@ -339,6 +366,27 @@ std::optional<failure> check_options(const embed_options& options, std::vector<f
         if (error) {
             return failure{".", error.message()};
         }
+    }
+    return std::nullopt;
+}
+
+// The alignment that --align gives (default_alignment when it is not
+// given) in `alignment`, or why it is none: a power of two from 1 to
+// max_alignment, in decimal digits without a leading zero.
+std::optional<failure> check_alignment(const embed_options& options, std::uint64_t& alignment) {
+    alignment = default_alignment;
+    if (!options.alignment) {
+        return std::nullopt;
+    }
+    const std::string& text = *options.alignment;
+    const bool digits = !text.empty() && text.size() <= 4 && text[0] != '0' &&
+                        std::all_of(text.begin(), text.end(),
+                                    [](char digit) { return digit >= '0' && digit <= '9'; });
+    alignment = digits ? std::stoull(text) : 0;
+    if (alignment == 0 || alignment > max_alignment || (alignment & (alignment - 1)) != 0) {
+        return failure{"--align", "expects a power of two from 1 to " +
+                                      std::to_string(max_alignment) + ", not " +
+                                      shown_name(text.c_str())};
     }
     return std::nullopt;
 }
@@ -519,14 +567,18 @@ std::string object_symbol_name(const std::string& ns, std::size_t index) {
 
 // The object's resources as `resources` lists them, read as they are
 // written: `sizes` are the files' sizes found before, which the object lays
-// out (each at a multiple of object_alignment, followed by its NUL), and
-// each file must still have its size when it is read.
+// out (each at a multiple of `alignment`, followed by its NUL), and
+// each file must still have its size when it is read. `digests` are set to
+// the digests of the bytes read.
 output_writer object_writer(object_format format, const resource_map& resources,
-                            const std::string& ns, std::vector<std::uint64_t>& sizes) {
-    return [format, &resources, &ns, &sizes](std::ostream& out) -> std::optional<failure> {
+                            const std::string& ns, std::uint64_t alignment,
+                            std::vector<std::uint64_t>& sizes,
+                            std::vector<sha256_digest>& digests) {
+    return [format, &resources, &ns, alignment, &sizes,
+            &digests](std::ostream& out) -> std::optional<failure> {
         object_contents contents;
         contents.format = format;
-        contents.alignment = object_alignment;
+        contents.alignment = alignment;
         sizes.clear();
         for (const auto& resource : resources) {
             const fs::path& file = resource.second.file;
@@ -554,6 +606,7 @@ output_writer object_writer(object_format format, const resource_map& resources,
             return failure{"--objects", reason};
         }
         std::vector<char> buffer(object_block_bytes);
+        digests.clear();
         std::uint64_t at = 0;
         std::size_t index = 0;
         for (const auto& resource : resources) {
@@ -565,11 +618,12 @@ output_writer object_writer(object_format format, const resource_map& resources,
                 return failure{file.u8string(), error_reason(errno)};
             }
             write_zeros(out, layout.offsets[index] - at);
+            sha256_state digest = sha256_start();
             for (std::uint64_t left = sizes[index]; left > 0;) {
                 const std::size_t wanted =
                     static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
                 errno = 0;
-                if (read_some(in, buffer, wanted) != wanted) {
+                if (read_some(in, buffer, wanted, digest) != wanted) {
                     return read_failure(file, in, errno);
                 }
                 out.write(buffer.data(), static_cast<std::streamsize>(wanted));
@@ -580,6 +634,7 @@ output_writer object_writer(object_format format, const resource_map& resources,
                 return read_failure(file, in, errno);
             }
             write_zeros(out, 1);
+            digests.push_back(sha256_finish(digest));
             at = layout.offsets[index] + sizes[index] + 1;
             ++index;
         }
@@ -588,6 +643,24 @@ output_writer object_writer(object_format format, const resource_map& resources,
         }
         return std::nullopt;
     };
+}
+
+// Writes the digests of the resources, in their order, as the array
+// resource_digests that the index points into (none when there are none).
+void write_digests(std::ostream& out, const std::vector<sha256_digest>& digests) {
+    if (digests.empty()) {
+        return;
+    }
+    out << "\nstatic const unsigned char resource_digests[" << digests.size() << "][32] = {\n";
+    constexpr std::string_view hex = "0123456789abcdef";
+    for (const sha256_digest& digest : digests) {
+        out << '{';
+        for (std::size_t at = 0; at < digest.size(); ++at) {
+            out << (at > 0 ? "," : "") << "0x" << hex[digest[at] >> 4U] << hex[digest[at] & 15U];
+        }
+        out << "},\n";
+    }
+    out << "};\n";
 }
 
 // The data unit: the text of `unit` (its template, with the library's
@@ -600,11 +673,23 @@ output_writer object_writer(object_format format, const resource_map& resources,
 // before them; C names in C++) and the index points at them, with the sizes
 // that writing the object found. Pointers, not offsets: they reach data at
 // any address.
+// Each resource's digest, and its ETag, are in the index: `digests` holds
+// them in object mode, and the unit sets them otherwise, as each resource is
+// written, before the index that points at them.
+// Each resource's data starts at a multiple of `alignment`: in C through the
+// template's CQUOTE_DATA_ALIGNED, which each compiler's preprocessor makes
+// what that compiler takes at file scope; in C++ through alignas. An
+// alignment of 1 asks for nothing.
 output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::size_t end, bool c,
                                const std::string& ns, const resource_map& resources,
-                               const std::vector<std::uint64_t>* object_sizes) {
-    return [&unit, begin, end, c, &ns, &resources,
-            object_sizes](std::ostream& out) -> std::optional<failure> {
+                               const std::vector<std::uint64_t>* object_sizes,
+                               std::vector<sha256_digest>& digests, std::uint64_t alignment) {
+    return [&unit, begin, end, c, &ns, &resources, object_sizes, &digests,
+            alignment](std::ostream& out) -> std::optional<failure> {
+        const std::string number = std::to_string(alignment);
+        const std::string aligned = alignment == 1 ? std::string()
+                                    : c            ? "CQUOTE_DATA_ALIGNED(" + number + ")\n"
+                                                   : "alignas(" + number + ") ";
         out.write(unit.data(), static_cast<std::streamsize>(begin));
         out << (c                         ? "#ifdef __cplusplus\n"
                                             "#error \"This data unit is C: compile it as C, or write a C++ unit with "
@@ -624,21 +709,30 @@ output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::
         }
         std::vector<char> buffer(object_sizes != nullptr ? 0
                                                          : std::max(row_bytes, cpp_chunk_bytes));
+        if (object_sizes == nullptr) {
+            digests.clear();
+        }
         for (auto resource = resources.begin();
              object_sizes == nullptr && resource != resources.end(); ++resource) {
             std::size_t size = 0;
             const std::string name = "resource_" + std::to_string(data.size());
+            sha256_state digest = sha256_start();
             try {
                 if (std::optional<failure> failed =
-                        write_resource(out, data.size(), resource->second.file, c, size, buffer)) {
+                        write_resource(out, data.size(), resource->second.file, c, size, buffer,
+                                       digest, aligned)) {
                     return failed;
                 }
             } catch (const std::bad_alloc&) {
                 return failure{resource->second.file.u8string(), error_reason(ENOMEM)};
             }
-            data.push_back(c ? "(const char*)" + name : name + ".data");
-            sizes.push_back(c ? std::to_string(size) : name + ".size");
+            digests.push_back(sha256_finish(digest));
+            data.push_back(c ? "(const char*)" + name : aligned.empty() ? name + ".data" : name);
+            sizes.push_back(c                 ? std::to_string(size)
+                            : aligned.empty() ? name + ".size"
+                                              : "sizeof " + name + " - 1");
         }
+        write_digests(out, digests);
         out << (c                         ? "\nconst struct "
                 : object_sizes != nullptr ? "}\n\nconst "
                                           : "\n}  // namespace\n\nconst ")
@@ -647,12 +741,15 @@ output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::
         for (const auto& resource : resources) {
             out << "    {";
             write_literals(out, resource.first);
-            out << ", " << data[index] << ", " << sizes[index] << "},\n";
+            out << ", " << data[index] << ", " << sizes[index] << ", resource_digests[" << index
+                << "], ";
+            write_literals(out, sha256_etag(digests[index]));
+            out << "},\n";
             ++index;
         }
         if (resources.empty()) {
             // C has no empty array: one entry that the count leaves out.
-            out << "    {NULL, NULL, 0},\n";
+            out << "    {NULL, NULL, 0, NULL, NULL},\n";
         }
         out << "};\n\nconst size_t " << ns << "_resource_count = " << resources.size() << ";\n";
         out << (c ? "#endif\n" : "");
@@ -743,6 +840,37 @@ std::optional<failure> check_outputs(const embed_options& options, bool c, objec
     return std::nullopt;
 }
 
+// The budget that the option `name` gives as `given`, in bytes (nothing
+// where the option is not given), or why it is none, named by the option.
+std::optional<failure> read_budget(const char* name, const std::optional<std::string>& given,
+                                   std::optional<std::uint64_t>& bytes) {
+    if (!given) {
+        return std::nullopt;
+    }
+    const parsed_size size = parse_size(*given);
+    if (!size.reason.empty()) {
+        return failure{name, size.reason};
+    }
+    bytes = size.bytes;
+    return std::nullopt;
+}
+
+// Each resource's path and size, as the system gives it before a byte is
+// read: what the budgets are checked against. A pipe, whose size is known
+// only once it is read, counts as no bytes.
+std::vector<sized_file> resource_sizes(const resource_map& resources) {
+    std::vector<sized_file> files;
+    for (const auto& [path, resource] : resources) {
+        std::error_code error;
+        std::uintmax_t size = 0;
+        if (fs::is_regular_file(resource.file, error)) {
+            size = fs::file_size(resource.file, error);
+        }
+        files.push_back({path, error ? 0 : static_cast<std::uint64_t>(size)});
+    }
+    return files;
+}
+
 }  // namespace
 
 int write_resources(const std::string& program, const embed_options& options) {
@@ -755,7 +883,19 @@ int write_resources(const std::string& program, const embed_options& options) {
     std::string object_path;  // in object mode
     object_format format = object_format::none;
     own_outputs outputs;
+    std::uint64_t alignment = default_alignment;
     std::optional<failure> failed = check_options(options, bases);
+    if (!failed) {
+        failed = check_alignment(options, alignment);
+    }
+    std::optional<std::uint64_t> max_size;
+    std::optional<std::uint64_t> max_file_size;
+    if (!failed) {
+        failed = read_budget("--max-size", options.max_size, max_size);
+    }
+    if (!failed) {
+        failed = read_budget("--max-file-size", options.max_file_size, max_file_size);
+    }
     if (!failed && options.objects) {
         failed = check_object_target(options, format);
     }
@@ -764,6 +904,18 @@ int write_resources(const std::string& program, const embed_options& options) {
     }
     if (!failed) {
         failed = find_resources(options, bases, outputs, resources, walked);
+    }
+    if (!failed && (max_size || max_file_size)) {
+        const std::vector<std::string> over =
+            over_budget(options.name, resource_sizes(resources), max_size, max_file_size);
+        if (!over.empty()) {
+            std::string text;
+            for (const std::string& line : over) {
+                text.append(program).append(": ").append(line).append(1, '\n');
+            }
+            std::cerr << text;
+            return 1;
+        }
     }
     std::string depfile;
     if (!failed && !options.depfile.empty()) {
@@ -801,18 +953,21 @@ int write_resources(const std::string& program, const embed_options& options) {
     // In object mode the object comes before the unit, which takes the
     // sizes that writing the object found.
     std::vector<std::uint64_t> object_sizes;
+    std::vector<sha256_digest> digests;
     if (!failed && format != object_format::none) {
         pending.emplace_back();
-        failed = prepare_output(object_path, object_writer(format, resources, ns, object_sizes),
-                                pending.back());
+        failed = prepare_output(
+            object_path, object_writer(format, resources, ns, alignment, object_sizes, digests),
+            pending.back());
     }
     if (!failed) {
         pending.emplace_back();
-        failed = prepare_output(
-            unit_path,
-            data_unit_writer(unit, begin, end, c, ns, resources,
-                             format != object_format::none ? &object_sizes : nullptr),
-            pending.back());
+        failed =
+            prepare_output(unit_path,
+                           data_unit_writer(unit, begin, end, c, ns, resources,
+                                            format != object_format::none ? &object_sizes : nullptr,
+                                            digests, alignment),
+                           pending.back());
     }
     if (failed) {
         discard_outputs(pending);

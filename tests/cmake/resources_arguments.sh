@@ -14,7 +14,7 @@ arguments() {
     mkdir -p "$src/assets"
     printf 'a\n' >"$src/assets/a.txt"
     # DEPENDS is the function's own: the target, of another folder, runs
-    # first, and no resource is named after it.
+    # first, and no resource is named after it. ALIGN reaches cquote-embed.
     mkdir -p "$src/sub"
     printf 'note\n' >"$src/note.in"
     cat >"$src/sub/CMakeLists.txt" <<'CMAKE'
@@ -23,11 +23,14 @@ add_custom_target(make_note
   BYPRODUCTS "${CMAKE_BINARY_DIR}/note.txt" VERBATIM)
 CMAKE
     project "$src" C "add_subdirectory(sub)
-cquote_add_resources(assets FILES assets/a.txt \"\${CMAKE_CURRENT_BINARY_DIR}/note.txt\" DEPENDS make_note)
+cquote_add_resources(assets FILES assets/a.txt \"\${CMAKE_CURRENT_BINARY_DIR}/note.txt\" DEPENDS make_note
+                     ALIGN 4096)
 $(show show assets assets)"
     for generator in "${generators[@]}"; do
         if build "$src" "$bin-${generator// /-}" "$generator"; then
             lists "$generator: FILES ... DEPENDS make_note" "$bin-${generator// /-}/show" assets/a.txt note.txt
+            check "$generator: ALIGN 4096 aligns the data unit's resources" grep -q \
+                '^CQUOTE_DATA_ALIGNED(4096)$' "$bin-${generator// /-}/cquote_resources/assets/assets_data.c"
         else
             fail "$generator: FILES ... DEPENDS make_note does not build: $(tail -n 5 "$bin-${generator// /-}.log")"
         fi
@@ -58,6 +61,8 @@ $(show show assets assets)"
     refused "DIRECTORIES ."                             "DIRECTORIES $src holds the build folder"
     refused "NAMESPACE 9lives FILES assets/a.txt"       "NAMESPACE 9lives is not a C identifier"
     refused "EXCLUDE \"\" FILES assets/a.txt"           "EXCLUDE takes globs, and one is empty"
+    refused "FILES assets/a.txt ALIGN 48"               "ALIGN \"48\" is not a power of two from 1 to 4096"
+    refused "FILES assets/a.txt ALIGN 8192"             "ALIGN \"8192\" is not a power of two from 1 to 4096"
 
     # In a subfolder, the binary folder of the call's folder, which holds its
     # objects, is refused; a folder within it, of generated files, is taken.

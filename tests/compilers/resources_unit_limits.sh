@@ -25,7 +25,7 @@ unit_limits() {
         /^static const char resource_[0-9]+\[[0-9]+\]\[[0-9]+\] = \{$/ {
             split($4, parts, /[][]/); shape[substr(parts[1], 10)] = parts[2] " " parts[4]
         }
-        match($0, /\(const char\*\)resource_[0-9]+, [0-9]+\},$/) {
+        match($0, /\(const char\*\)resource_[0-9]+, [0-9]+, resource_digests\[/) {
             split(substr($0, RSTART + 22), fields, /[, }]+/); n = fields[1]; size = fields[2]
             split(shape[n], rk, " ")
             if (rk[2] > 16379 || rk[2] != int((size + 1 + rk[1] - 1) / rk[1])) {

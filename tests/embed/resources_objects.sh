@@ -168,41 +168,11 @@ fi
 
 # clang-cl and lld-link: a DLL with no C runtime (and no stack cookies,
 # /GS-), so it brings its own of the string functions that the data unit
-# calls, those that tests/fixtures/resources_modes/msvc_include/string.h
-# declares in place of the Windows SDK's.
+# calls, tests/fixtures/embed_resources/no_runtime_strings.c (copied: clang-cl
+# reads an absolute path as an option).
+cp "$programs/no_runtime_strings.c" .
 cat >dll.c <<'EOF'
-#include <string.h>
 #include "fixtures.h"
-
-int __cdecl strncmp(const char* left, const char* right, size_t count) {
-    for (; count > 0; --count, ++left, ++right) {
-        if (*left != *right || *left == '\0') {
-            return (unsigned char)*left - (unsigned char)*right;
-        }
-    }
-    return 0;
-}
-
-int __cdecl strcmp(const char* left, const char* right) {
-    return strncmp(left, right, (size_t)-1);
-}
-
-size_t __cdecl strcspn(const char* text, const char* reject) {
-    size_t length = 0;
-    for (; text[length] != '\0'; ++length) {
-        const char* r;
-        for (r = reject; *r != '\0'; ++r) {
-            if (*r == text[length]) {
-                return length;
-            }
-        }
-    }
-    return length;
-}
-
-size_t __cdecl strlen(const char* text) {
-    return strcspn(text, "");
-}
 
 __declspec(dllexport) const struct fixtures_resource* fixtures_table(size_t* count) {
     *count = fixtures_resource_count;
@@ -217,6 +187,8 @@ struct resource {
     const char* path;
     const char* data;
     size_t size;
+    const unsigned char* sha256;
+    const char* etag;
 };
 
 int main(int argc, char* argv[]) {
@@ -257,10 +229,10 @@ elif [ -n "$wine" ] && command -v "$mingw" >/dev/null; then
     ln -sf "$(command -v clang-19)" clang-cl
     if step "COFF: clang-cl /W4 /WX compiles the unit" ./clang-cl /nologo /W4 /WX /GS- /c \
         /imsvc"$source_dir/tests/fixtures/resources_modes/msvc_include" /Icoff \
-        coff/fixtures_data.c dll.c /Focoff/lld_link/ &&
+        coff/fixtures_data.c dll.c no_runtime_strings.c /Focoff/lld_link/ &&
         step "COFF: lld-link links the DLL" lld-link /nologo /dll /noentry /nodefaultlib \
             /out:coff/lld_link/fixtures.dll coff/lld_link/fixtures_data.obj coff/lld_link/dll.obj \
-            coff/fixtures_data.obj &&
+            coff/lld_link/no_runtime_strings.obj coff/fixtures_data.obj &&
         step "COFF: the loader links" "$mingw" -std=c11 "${strict[@]}" loader.c -o coff/lld_link/loader.exe; then
         (cd coff/lld_link && "$wine" loader.exe dump . >listing 2>"$log") ||
             fail "COFF: the loader fails: $(head -n 5 "$log")"

@@ -186,4 +186,65 @@ TEST(ParseOptions, ReadsObjectMode) {
     }
 }
 
+// --align takes its value as given, which the library job checks (a power of
+// two from 1 to 4096); given twice, the last wins. Not given, it is none,
+// and the job's default holds; only the library job knows it.
+TEST(ParseOptions, ReadsAlignment) {
+    struct alignment_case {
+        std::vector<std::string> arguments;
+        std::string expected;  // the value, "-" for none, or the mistake
+    };
+    const auto read = [](const embed_options& options) {
+        return options.mistake.empty() ? value_or_dash(options.alignment)
+                                       : "mistake: " + options.mistake;
+    };
+    const std::vector<alignment_case> cases = {
+        {{"--resources", "lib", "--output-dir", "o", "p"}, "-"},
+        {{"--resources", "lib", "--align", "64", "--output-dir", "o", "p"}, "'64'"},
+        {{"--resources", "lib", "--align=4096", "--output-dir", "o", "p"}, "'4096'"},
+        {{"--resources", "lib", "--align=3", "--output-dir", "o", "p"}, "'3'"},
+        {{"--resources", "lib", "--align=", "--output-dir", "o", "p"}, "''"},
+        {{"--resources", "lib", "--align", "16", "--align", "1", "--output-dir", "o", "p"}, "'1'"},
+        {{"--resources", "lib", "--output-dir", "o", "p", "--align"},
+         "mistake: option '--align' needs a number of bytes"},
+        {{"--align", "16", "in", "out"}, "mistake: unknown option '--align'"},
+    };
+    for (const alignment_case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        EXPECT_EQ(read(parse_options(c.arguments)), c.expected);
+    }
+}
+
+// --max-size and --max-file-size take their values as given, which the
+// library job reads as sizes; each is its own, and the last of one wins.
+TEST(ParseOptions, ReadsBudgets) {
+    struct budget_case {
+        std::vector<std::string> arguments;
+        std::string expected;  // both values ("-" for none), or the mistake
+    };
+    const auto read = [](const embed_options& options) {
+        return options.mistake.empty()
+                   ? value_or_dash(options.max_size) + " " + value_or_dash(options.max_file_size)
+                   : "mistake: " + options.mistake;
+    };
+    const std::vector<budget_case> cases = {
+        {{"--resources", "lib", "--output-dir", "o", "p"}, "- -"},
+        {{"--resources", "lib", "--max-size", "64M", "--output-dir", "o", "p"}, "'64M' -"},
+        {{"--resources", "lib", "--max-file-size=1K", "--output-dir", "o", "p"}, "- '1K'"},
+        {{"--resources", "lib", "--max-size=2G", "--max-file-size", "512", "--output-dir", "o",
+          "p"},
+         "'2G' '512'"},
+        {{"--resources", "lib", "--max-size", "1", "--max-size", "2", "--output-dir", "o", "p"},
+         "'2' -"},
+        {{"--resources", "lib", "--max-size=", "--output-dir", "o", "p"}, "'' -"},
+        {{"--resources", "lib", "--output-dir", "o", "p", "--max-file-size"},
+         "mistake: option '--max-file-size' needs a size"},
+        {{"--max-size", "1K", "in", "out"}, "mistake: unknown option '--max-size'"},
+    };
+    for (const budget_case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        EXPECT_EQ(read(parse_options(c.arguments)), c.expected);
+    }
+}
+
 }  // namespace

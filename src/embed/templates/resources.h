@@ -30,11 +30,16 @@ extern "C" {
 #endif
 
 /* One embedded file: its path, its bytes and their number; data[size] is a
-   NUL, so that a resource is also a C string. */
+   NUL, so that a resource is also a C string. sha256 is the SHA-256 of the
+   bytes (32 bytes), and etag the strong HTTP entity tag made from it: its 64
+   lower-case hex digits between double quotes, as an ETag header carries
+   it, the same on every host and in every build. */
 struct cquote_ns_resource {
     const char* path;
-    const char* data;
+    const char* data; /* at a multiple of 16 bytes, or of cquote-embed's --align */
     size_t size;
+    const unsigned char* sha256;
+    const char* etag;
 };
 
 /* Every resource, sorted by path (bytewise), and their number. */
