@@ -1,14 +1,61 @@
 #ifndef CQUOTE_ATOMIC_WRITE_H
 #define CQUOTE_ATOMIC_WRITE_H
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "failure.h"
 #include "platform.h"
+
+// What a name leads to, following symbolic links: its kind (absent_file,
+// regular_file, folder_file, pipe_file, device_file) and, for a file, its
+// identity, as the platform layer's identify_file gives them.
+struct file_identity {
+    int kind = absent_file;
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> number{};
+};
+inline file_identity identify_file(const char* name) {
+    file_identity identity;
+    identity.kind = identify_file(name, identity.volume, identity.number);
+    return identity;
+}
+
+// The folder of outputs: its name and, on POSIX systems, its descriptor, as
+// the platform layer's functions of an output folder take them.
+struct output_folder {
+    int descriptor = -1;
+    std::string name;
+};
+inline std::string open_output_folder(const std::string& name, output_folder& folder) {
+    folder.name = name;
+    return open_output_folder(name, folder.descriptor);
+}
+inline void close_output_folder(output_folder& folder) {
+    close_output_folder(folder.descriptor);
+    folder.name.clear();
+}
+inline std::string create_temporary(const output_folder& folder, const std::string& name,
+                                    std::unique_ptr<std::filebuf>& file, bool& exists) {
+    return create_temporary(folder.descriptor, folder.name, name, file, exists);
+}
+inline std::string rename_temporary(const output_folder& folder, const std::string& temporary,
+                                    const std::string& name) {
+    return rename_temporary(folder.descriptor, folder.name, temporary, name);
+}
+inline void remove_temporary(const output_folder& folder, const std::string& temporary) {
+    remove_temporary(folder.descriptor, folder.name, temporary);
+}
+inline std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder,
+                                                    const std::string& name) {
+    return open_in_folder(folder.descriptor, folder.name, name);
+}
 
 // What writes an output's bytes to `out`: nothing, or the failure of its own
 // input, naming that input.

@@ -91,20 +91,17 @@ std::filesystem::path filesystem_path(const std::string& name);
 // --- cquote-embed's outputs, each written into a temporary in its folder
 // and renamed over it.
 
-// What a name leads to, following symbolic links: a file's identity (its
-// device and number, or on Windows its volume and file identifier) and its
-// kind. `kind` is `absent` where the name leads to nothing.
-struct file_identity {
-    int kind = 0;
-    std::uint64_t volume = 0;
-    std::array<unsigned char, 16> number{};
-};
+// What a name leads to, following symbolic links: its kind, returned, and
+// where it leads to a file, the file's identity in `volume` and `number`
+// (its device and number, or on Windows its volume and file identifier),
+// which are left as they are otherwise. The kind is `absent_file` where the
+// name leads to nothing.
 constexpr int absent_file = 0;
 constexpr int regular_file = 1;
 constexpr int folder_file = 2;
 constexpr int pipe_file = 3;
 constexpr int device_file = 4;  // a device, a socket, anything else
-file_identity identify_file(const char* name);
+int identify_file(const char* name, std::uint64_t& volume, std::array<unsigned char, 16>& number);
 
 // True when the output `name` is to be written through, opened as it is,
 // never replaced by a renamed file: it leads to one of the program's own
@@ -121,19 +118,17 @@ bool is_written_through(const char* name, int& descriptor);
 // on failure, with errno set.
 std::unique_ptr<std::filebuf> open_written_through(const char* name, int descriptor);
 
-// The folder of outputs: open on POSIX systems (its descriptor), so that
-// the names in it are created, renamed and removed relative to it, and any
-// output name the system takes works whatever the length of the
-// temporary's full name; on Windows, its full name.
-struct output_folder {
-    int descriptor = -1;
-    std::string name;
-};
+// The folder of outputs is given to the functions below by its name
+// (`folder_name`, "" for the current one) and, on POSIX systems, by its
+// descriptor (`folder`), so that the names in it are created, renamed and
+// removed relative to it, and any output name the system takes works
+// whatever the length of the temporary's full name; Windows uses the name.
 
-// Opens the folder `name` ("" for the current one). Returns "" or the
-// reason of the failure.
-std::string open_output_folder(const std::string& name, output_folder& folder);
-void close_output_folder(output_folder& folder);
+// Opens the folder `name` ("" for the current one) as `folder` (-1 on
+// Windows, where nothing is held open). Returns "" or the reason of the
+// failure.
+std::string open_output_folder(const std::string& name, int& folder);
+void close_output_folder(int& folder);
 
 // Creates the file `name` in `folder`, where no file of that name exists
 // yet (in one step, so that two programs never both create one name), and
@@ -142,19 +137,20 @@ void close_output_folder(output_folder& folder);
 // Windows, SIGINT, SIGTERM and SIGBREAK) removes it before ending the
 // program. Returns "" on success, and otherwise the reason, with `exists`
 // set when a file of that name was there already.
-std::string create_temporary(const output_folder& folder, const std::string& name,
+std::string create_temporary(int folder, const std::string& folder_name, const std::string& name,
                              std::unique_ptr<std::filebuf>& file, bool& exists);
 
 // Renames the temporary `temporary` of `folder` over `name` in it, in one
 // step. Returns "" or the reason.
-std::string rename_temporary(const output_folder& folder, const std::string& temporary,
-                             const std::string& name);
+std::string rename_temporary(int folder, const std::string& folder_name,
+                             const std::string& temporary, const std::string& name);
 
 // Removes the temporary `temporary` of `folder`; a failure is not reported.
-void remove_temporary(const output_folder& folder, const std::string& temporary);
+void remove_temporary(int folder, const std::string& folder_name, const std::string& temporary);
 
 // Opens the file `name` of `folder` for reading; null where it cannot be.
-std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name);
+std::unique_ptr<std::filebuf> open_in_folder(int folder, const std::string& folder_name,
+                                             const std::string& name);
 
 // Sets what ends cquote-embed: SIGINT, SIGTERM and SIGHUP remove the
 // temporaries that create_temporary made, and end the program as they

@@ -209,20 +209,19 @@ bool is_folder_separator(char c) { return c == '/'; }
 
 std::filesystem::path filesystem_path(const std::string& name) { return name; }
 
-file_identity identify_file(const char* name) {
-    file_identity identity;
+int identify_file(const char* name, std::uint64_t& volume, std::array<unsigned char, 16>& number) {
     struct stat file {};
     if (stat(name, &file) != 0) {
-        return identity;
+        return absent_file;
     }
-    identity.kind = S_ISREG(file.st_mode)    ? regular_file
-                    : S_ISDIR(file.st_mode)  ? folder_file
-                    : S_ISFIFO(file.st_mode) ? pipe_file
-                                             : device_file;
-    identity.volume = static_cast<std::uint64_t>(file.st_dev);
-    static_assert(sizeof file.st_ino <= sizeof identity.number, "an inode number fits");
-    std::memcpy(identity.number.data(), &file.st_ino, sizeof file.st_ino);
-    return identity;
+    volume = static_cast<std::uint64_t>(file.st_dev);
+    number.fill(0);
+    static_assert(sizeof file.st_ino <= sizeof number, "an inode number fits");
+    std::memcpy(number.data(), &file.st_ino, sizeof file.st_ino);
+    return S_ISREG(file.st_mode)    ? regular_file
+           : S_ISDIR(file.st_mode)  ? folder_file
+           : S_ISFIFO(file.st_mode) ? pipe_file
+                                    : device_file;
 }
 
 namespace {
@@ -339,13 +338,11 @@ std::unique_ptr<std::filebuf> descriptor_buffer(int descriptor, std::ios_base::o
 #endif
 }
 
-// The temporaries that a termination signal removes: their folder's
-// descriptor and their name. Changed only with the signals blocked.
-struct pending_temporary {
-    int folder;
-    std::array<char, 256> name;
-};
-std::array<pending_temporary, 8> pending_temporaries{};
+// The temporaries that a termination signal removes: their folders'
+// descriptors and their names, entry by entry. Changed only with the
+// signals blocked.
+std::array<int, 8> pending_folders{};
+std::array<std::array<char, 256>, 8> pending_names{};
 volatile std::sig_atomic_t pending_count = 0;
 constexpr std::array<int, 3> termination_signals = {SIGINT, SIGTERM, SIGHUP};
 
@@ -363,9 +360,9 @@ void remember_temporary(int folder, const std::string& name) {
     sigset_t previous;
     block_termination_signals(previous);
     const auto count = static_cast<std::size_t>(pending_count);
-    if (count < pending_temporaries.size() && name.size() < pending_temporaries[0].name.size()) {
-        pending_temporaries.at(count).folder = folder;
-        std::memcpy(pending_temporaries.at(count).name.data(), name.c_str(), name.size() + 1);
+    if (count < pending_folders.size() && name.size() < pending_names[0].size()) {
+        pending_folders.at(count) = folder;
+        std::memcpy(pending_names.at(count).data(), name.c_str(), name.size() + 1);
         pending_count = static_cast<std::sig_atomic_t>(count + 1);
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -376,9 +373,9 @@ void forget_temporary(int folder, const std::string& name) {
     block_termination_signals(previous);
     const auto count = static_cast<std::size_t>(pending_count);
     for (std::size_t i = 0; i < count; ++i) {
-        pending_temporary& entry = pending_temporaries.at(i);
-        if (entry.folder == folder && name == entry.name.data()) {
-            entry = pending_temporaries.at(count - 1);
+        if (pending_folders.at(i) == folder && name == pending_names.at(i).data()) {
+            pending_folders.at(i) = pending_folders.at(count - 1);
+            pending_names.at(i) = pending_names.at(count - 1);
             pending_count = static_cast<std::sig_atomic_t>(count - 1);
             break;
         }
@@ -390,8 +387,8 @@ void forget_temporary(int folder, const std::string& name) {
 // have ended without the handler. Only async-signal-safe calls.
 void on_termination(int signal_number) {
     for (std::sig_atomic_t i = 0; i < pending_count; ++i) {
-        const pending_temporary& entry = pending_temporaries.at(static_cast<std::size_t>(i));
-        unlinkat(entry.folder, entry.name.data(), 0);
+        const auto entry = static_cast<std::size_t>(i);
+        unlinkat(pending_folders.at(entry), pending_names.at(entry).data(), 0);
     }
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -429,21 +426,20 @@ std::unique_ptr<std::filebuf> open_written_through(const char* name, int descrip
     return buffer;
 }
 
-std::string open_output_folder(const std::string& name, output_folder& folder) {
-    folder.name = name;
+std::string open_output_folder(const std::string& name, int& folder) {
     errno = 0;
-    folder.descriptor = open(name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return folder.descriptor == -1 ? error_reason(errno) : std::string();
+    folder = open(name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder == -1 ? error_reason(errno) : std::string();
 }
 
-void close_output_folder(output_folder& folder) {
-    if (folder.descriptor != -1) {
-        close(folder.descriptor);
-        folder.descriptor = -1;
+void close_output_folder(int& folder) {
+    if (folder != -1) {
+        close(folder);
+        folder = -1;
     }
 }
 
-std::string create_temporary(const output_folder& folder, const std::string& name,
+std::string create_temporary(int folder, const std::string& folder_name, const std::string& name,
                              std::unique_ptr<std::filebuf>& file, bool& exists) {
     // Created and remembered with the termination signals blocked, so that
     // no signal comes between the two.
@@ -451,10 +447,10 @@ std::string create_temporary(const output_folder& folder, const std::string& nam
     block_termination_signals(previous);
     errno = 0;
     const int descriptor =
-        openat(folder.descriptor, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int error = errno;
     if (descriptor != -1) {
-        remember_temporary(folder.descriptor, name);
+        remember_temporary(folder, name);
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     exists = descriptor == -1 && error == EEXIST;
@@ -462,34 +458,36 @@ std::string create_temporary(const output_folder& folder, const std::string& nam
         return error_reason(error);
     }
     file = descriptor_buffer(descriptor, std::ios_base::out,
-                             (folder.name.empty() ? "" : folder.name + "/") + name);
+                             (folder_name.empty() ? "" : folder_name + "/") + name);
     if (!file) {
         const int open_error = errno;
-        remove_temporary(folder, name);
+        remove_temporary(folder, folder_name, name);
         return error_reason(open_error);
     }
     return {};
 }
 
-std::string rename_temporary(const output_folder& folder, const std::string& temporary,
-                             const std::string& name) {
+std::string rename_temporary(int folder, const std::string& /*folder_name*/,
+                             const std::string& temporary, const std::string& name) {
     errno = 0;
-    if (renameat(folder.descriptor, temporary.c_str(), folder.descriptor, name.c_str()) != 0) {
+    if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         return error_reason(errno);
     }
-    forget_temporary(folder.descriptor, temporary);
+    forget_temporary(folder, temporary);
     return {};
 }
 
-void remove_temporary(const output_folder& folder, const std::string& temporary) {
-    unlinkat(folder.descriptor, temporary.c_str(), 0);
-    forget_temporary(folder.descriptor, temporary);
+void remove_temporary(int folder, const std::string& /*folder_name*/,
+                      const std::string& temporary) {
+    unlinkat(folder, temporary.c_str(), 0);
+    forget_temporary(folder, temporary);
 }
 
-std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name) {
-    const int descriptor = openat(folder.descriptor, name.c_str(), O_RDONLY | O_CLOEXEC);
+std::unique_ptr<std::filebuf> open_in_folder(int folder, const std::string& folder_name,
+                                             const std::string& name) {
+    const int descriptor = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
     return descriptor_buffer(descriptor, std::ios_base::in,
-                             (folder.name.empty() ? "" : folder.name + "/") + name);
+                             (folder_name.empty() ? "" : folder_name + "/") + name);
 }
 
 void handle_termination_signals() {

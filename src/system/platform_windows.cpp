@@ -338,33 +338,32 @@ std::filesystem::path filesystem_path(const std::string& name) {
     return wide;
 }
 
-file_identity identify_file(const char* name) {
-    file_identity identity;
+int identify_file(const char* name, std::uint64_t& volume, std::array<unsigned char, 16>& number) {
     const std::wstring wide = long_path(name);
     if (!wide.empty() && names_device(wide)) {
-        identity.kind = device_file;
-        return identity;
+        return device_file;
     }
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (open_for_queries(name, STD_OUTPUT_HANDLE, handle) != opened) {
-        return identity;
+        return absent_file;
     }
+    int kind = device_file;
     const DWORD type = GetFileType(handle);
     FILE_ID_INFO id{};
     FILE_BASIC_INFO basic{};
     if (type == FILE_TYPE_DISK &&
         GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0 &&
         GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != 0) {
-        identity.kind =
-            (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? folder_file : regular_file;
-        identity.volume = id.VolumeSerialNumber;
-        static_assert(sizeof id.FileId <= sizeof identity.number, "a file identifier fits");
-        std::memcpy(identity.number.data(), &id.FileId, sizeof id.FileId);
+        kind = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? folder_file : regular_file;
+        volume = id.VolumeSerialNumber;
+        number.fill(0);
+        static_assert(sizeof id.FileId <= sizeof number, "a file identifier fits");
+        std::memcpy(number.data(), &id.FileId, sizeof id.FileId);
     } else {
-        identity.kind = type == FILE_TYPE_PIPE ? pipe_file : device_file;
+        kind = type == FILE_TYPE_PIPE ? pipe_file : device_file;
     }
     CloseHandle(handle);
-    return identity;
+    return kind;
 }
 
 namespace {
@@ -381,13 +380,13 @@ std::string windows_reason(DWORD code) {
     return system_message(code);
 }
 
-// The name `name` of `folder`.
-std::string in_folder(const output_folder& folder, const std::string& name) {
-    if (folder.name.empty()) {
+// The name `name` of the folder `folder_name`.
+std::string in_folder(const std::string& folder_name, const std::string& name) {
+    if (folder_name.empty()) {
         return name;
     }
-    const char last = folder.name.back();
-    return folder.name + (last == '/' || last == '\\' || last == ':' ? "" : "\\") + name;
+    const char last = folder_name.back();
+    return folder_name + (last == '/' || last == '\\' || last == ':' ? "" : "\\") + name;
 }
 
 // A buffer over `handle`, which it closes; null where none can be made.
@@ -446,8 +445,10 @@ bool is_written_through(const char* name, int& descriptor) {
     if (!wide.empty() && names_device(wide)) {
         return true;  // NUL, CON, CONOUT$, COM1, in any folder
     }
-    const file_identity identity = identify_file(name);
-    return identity.kind == pipe_file || identity.kind == device_file;
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> number{};
+    const int kind = identify_file(name, volume, number);
+    return kind == pipe_file || kind == device_file;
 }
 
 std::unique_ptr<std::filebuf> open_written_through(const char* name, int /*descriptor*/) {
@@ -459,9 +460,8 @@ std::unique_ptr<std::filebuf> open_written_through(const char* name, int /*descr
     return buffer;
 }
 
-std::string open_output_folder(const std::string& name, output_folder& folder) {
-    folder.name = name;
-    folder.descriptor = -1;
+std::string open_output_folder(const std::string& name, int& folder) {
+    folder = -1;
     if (name.empty()) {
         return {};
     }
@@ -474,12 +474,12 @@ std::string open_output_folder(const std::string& name, output_folder& folder) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? std::string() : error_reason(ENOTDIR);
 }
 
-void close_output_folder(output_folder& folder) { folder.name.clear(); }
+void close_output_folder(int& folder) { folder = -1; }
 
-std::string create_temporary(const output_folder& folder, const std::string& name,
+std::string create_temporary(int folder, const std::string& folder_name, const std::string& name,
                              std::unique_ptr<std::filebuf>& file, bool& exists) {
     exists = false;
-    const std::wstring path = long_path(in_folder(folder, name).c_str());
+    const std::wstring path = long_path(in_folder(folder_name, name).c_str());
     if (path.empty()) {
         return error_reason(EINVAL);
     }
@@ -496,16 +496,16 @@ std::string create_temporary(const output_folder& folder, const std::string& nam
     remember_temporary(path);
     file = handle_buffer(handle, _O_WRONLY | _O_BINARY, std::ios_base::out);
     if (!file) {
-        remove_temporary(folder, name);
+        remove_temporary(folder, folder_name, name);
         return error_reason(EMFILE);
     }
     return {};
 }
 
-std::string rename_temporary(const output_folder& folder, const std::string& temporary,
-                             const std::string& name) {
-    const std::wstring from = long_path(in_folder(folder, temporary).c_str());
-    const std::wstring to = long_path(in_folder(folder, name).c_str());
+std::string rename_temporary(int /*folder*/, const std::string& folder_name,
+                             const std::string& temporary, const std::string& name) {
+    const std::wstring from = long_path(in_folder(folder_name, temporary).c_str());
+    const std::wstring to = long_path(in_folder(folder_name, name).c_str());
     if (from.empty() || to.empty()) {
         return error_reason(EINVAL);
     }
@@ -516,14 +516,16 @@ std::string rename_temporary(const output_folder& folder, const std::string& tem
     return {};
 }
 
-void remove_temporary(const output_folder& folder, const std::string& temporary) {
-    const std::wstring path = long_path(in_folder(folder, temporary).c_str());
+void remove_temporary(int /*folder*/, const std::string& folder_name,
+                      const std::string& temporary) {
+    const std::wstring path = long_path(in_folder(folder_name, temporary).c_str());
     DeleteFileW(path.c_str());
     forget_temporary(path);
 }
 
-std::unique_ptr<std::filebuf> open_in_folder(const output_folder& folder, const std::string& name) {
-    const std::wstring path = long_path(in_folder(folder, name).c_str());
+std::unique_ptr<std::filebuf> open_in_folder(int /*folder*/, const std::string& folder_name,
+                                             const std::string& name) {
+    const std::wstring path = long_path(in_folder(folder_name, name).c_str());
     const HANDLE handle = path.empty()
                               ? INVALID_HANDLE_VALUE
                               : CreateFileW(path.c_str(), GENERIC_READ,
