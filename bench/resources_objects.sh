@@ -103,7 +103,7 @@ EOF
 
         object_data="$embed --resources big --objects --base in --output-dir objects in"
         object_build="$object_data && gcc -O2 -c objects/big_data.c -o objects/index.o &&
-            gcc -O2 -Iobjects main.c objects/index.o objects/big_data.o -o objects/program"
+            gcc -O2 -Iobjects main.c objects/index.o objects/big_bytes.o -o objects/program"
         read -r data data_peak < <(median_of "$runs" "$object_data")
         read -r whole peak < <(median_of "$runs" "$object_build")
         row "object mode" "$data" "$data_peak" "$whole" "$peak"

@@ -1,7 +1,8 @@
 # cquote_add_resources(<name> [NAMESPACE <ns>] [PREFIX <prefix>] [BASE <folder>]
 #                      [FILES <file>...] [DIRECTORIES <folder>...]
 #                      [EXCLUDE <glob>...] [DEPENDS <target>...] [OBJECTS]
-#                      [ALIGN <n>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>])
+#                      [ALIGN <n>] [MAX_SIZE <bytes>] [MAX_FILE_SIZE <bytes>]
+#                      [MANIFEST <file>])
 #
 # Makes the static library <name>, which holds files as constant data that
 # a program looks up by path at run time. The program links it and includes
@@ -78,7 +79,7 @@
 # length of its strings and about trigraphs are off for it.
 #
 # OBJECTS puts the resources' bytes into an object file that cquote-embed
-# writes itself (<name>_data.o, or .obj for Windows), which the library
+# writes itself (<name>_bytes.o, or .obj for Windows), which the library
 # links as it is: no compiler reads the bytes, and the build costs about a
 # copy of the files. The data unit keeps the index, with the same API. The
 # object's format follows the target (CMAKE_SYSTEM_NAME, the processor,
@@ -93,6 +94,13 @@
 # library's data and for each file (a whole number, alone or followed by K,
 # M or G, powers of 1024): over either, the build fails naming the largest
 # files, and writes nothing.
+#
+# MANIFEST <file> has the same run write a JSON list of the resources, in
+# the index's order, each with its path, size, SHA-256 and the file it came
+# from (relative to its base), atomically: an output of the library's rule,
+# relative to the current binary folder. Where each configuration has a
+# folder of its own (a multi-config generator with cquote-embed built in
+# the tree), give it one too: a path with $<CONFIG> in it.
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -409,10 +417,13 @@ endfunction()
 # when it is a keyword.
 function(_cquote_resources_check_argument call argument keyword)
   set(after "${${keyword}}")
-  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS|OBJECTS|ALIGN|MAX_SIZE|MAX_FILE_SIZE)$")
+  if(argument MATCHES "^(NAMESPACE|PREFIX|BASE|FILES|DIRECTORIES|EXCLUDE|DEPENDS|OBJECTS|ALIGN|MAX_SIZE|MAX_FILE_SIZE|MANIFEST)$")
     set("${keyword}" "${argument}" PARENT_SCOPE)
   elseif(after STREQUAL "EXCLUDE" AND argument STREQUAL "")
     message(FATAL_ERROR "${call}: EXCLUDE takes globs, and one is empty")
+  elseif(after STREQUAL "MANIFEST" AND argument MATCHES "^$|[;\n\r]")
+    message(FATAL_ERROR "${call}: MANIFEST takes the name of a file, with no \";\" or line "
+      "end in it")
   else()
     set(unpaired "${argument}")
     while(unpaired MATCHES "\\[[^][]*\\]")
@@ -439,13 +450,13 @@ macro(_cquote_resources_parse_arguments call argc)
   foreach(_cquote_index RANGE 1 ${_cquote_last})
     _cquote_resources_check_argument("${call}" "${ARGV${_cquote_index}}" _cquote_keyword)
   endforeach()
-  _cquote_parse_arguments("${call}" 1 "OBJECTS" "NAMESPACE;PREFIX;BASE;ALIGN;MAX_SIZE;MAX_FILE_SIZE"
+  _cquote_parse_arguments("${call}" 1 "OBJECTS" "NAMESPACE;PREFIX;BASE;ALIGN;MAX_SIZE;MAX_FILE_SIZE;MANIFEST"
     "FILES;DIRECTORIES;EXCLUDE;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 _cquote_unknown)
     message(FATAL_ERROR "${call}: unknown argument \"${_cquote_unknown}\"; the arguments are "
-      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE, DEPENDS, OBJECTS, ALIGN, MAX_SIZE "
-      "and MAX_FILE_SIZE")
+      "NAMESPACE, PREFIX, BASE, FILES, DIRECTORIES, EXCLUDE, DEPENDS, OBJECTS, ALIGN, MAX_SIZE, "
+      "MAX_FILE_SIZE and MANIFEST")
   endif()
   if(NOT arg_FILES AND NOT arg_DIRECTORIES)
     message(FATAL_ERROR "${call}: give FILES, DIRECTORIES or both")
@@ -642,6 +653,19 @@ function(_cquote_resources_outputs name program out_folder out_depfile out_per_c
   set("${out_per_config}" "${per_config}" PARENT_SCOPE)
 endfunction()
 
+# Sets out_manifest to the manifest's path, arg_MANIFEST made absolute
+# (relative to the current binary folder), or to "" without it.
+function(_cquote_resources_manifest out_manifest)
+  set(manifest "")
+  if(DEFINED arg_MANIFEST)
+    set(manifest "${arg_MANIFEST}")
+    if(NOT manifest MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH manifest BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+    endif()
+  endif()
+  set("${out_manifest}" "${manifest}" PARENT_SCOPE)
+endfunction()
+
 # With arg_OBJECTS, sets out_options to cquote-embed's options that name the
 # target (--objects, its system, its processor, the size of its pointers)
 # and out_object to the object's path in folder, when the target has an
@@ -668,9 +692,9 @@ function(_cquote_resources_object_target call name language folder out_options o
       set(options --objects --target-system "${system}" --target-processor "${processor}"
         --pointer-size "${pointer_size}")
       if(system STREQUAL "Windows")
-        set(object "${folder}/${name}_data.obj")
+        set(object "${folder}/${name}_bytes.obj")
       else()
-        set(object "${folder}/${name}_data.o")
+        set(object "${folder}/${name}_bytes.o")
       endif()
     else()
       message(STATUS "${call}: OBJECTS: no object format for ${system} on ${processor} with "
@@ -685,7 +709,7 @@ endfunction()
 # that ends them, which write the library into folder (and the depfile,
 # when there is one); arg_PREFIX and arg_EXCLUDE among them.
 function(_cquote_resources_options name ns language folder depfile base object_options
-         out_options)
+         manifest out_options)
   set(options --resources "${name}" --namespace "${ns}" ${object_options})
   if(DEFINED arg_PREFIX)
     _cquote_resources_bracket("${arg_PREFIX}" encoded)
@@ -718,6 +742,10 @@ function(_cquote_resources_options name ns language folder depfile base object_o
   endforeach()
   if(depfile)
     list(APPEND options --depfile "${depfile}")
+  endif()
+  if(manifest)
+    _cquote_resources_bracket("${manifest}" encoded)
+    list(APPEND options --manifest "${encoded}")
   endif()
   # Ninja names an output by its path relative to the top binary folder, the
   # rule's working folder, and takes a depfile only when its target is the
@@ -762,24 +790,26 @@ function(_cquote_resources_command program options inputs_code folders out_code)
   set("${out_code}" "${code}" PARENT_SCOPE)
 endfunction()
 
-# Adds the rule that runs command to write header and source, after the
-# converter (program_file, and the probe target when there is one), the
-# targets of arg_DEPENDS and the files of built_code, and with the depfile
-# when there is one. The data unit is the first output: the target the
+# Adds the rule that runs command to write header and source (and object
+# and manifest, when given), after the converter (program_file, and the
+# probe target when there is one), the targets of arg_DEPENDS and the files
+# of built_code, and with the depfile when there is one. The data unit is the first output: the target the
 # depfile names, which cquote-embed writes at every run, last. The header
-# is left as it was when its text is the same: Ninja, whose custom
+# (and the manifest) is left as it was when its text is the same: Ninja, whose custom
 # commands CMake gives restat, then rebuilds nothing that includes it; the
 # Makefile generators, whose rule for a second output touches it when it is
 # older than the first, rebuild what includes it. The Makefile generators
 # run the whole rule only for the first output: were the header first, a
 # changed file, which the depfile names as the unit's, would run the
 # second output's rule alone, never cquote-embed.
-function(_cquote_resources_rule name header source object command program_file probe built_code
-         depfile)
+function(_cquote_resources_rule name header source object manifest command program_file probe
+         built_code depfile)
   set(code "add_custom_command(OUTPUT [==[${source}]==] [==[${header}]==]")
-  if(object)
-    string(APPEND code " [==[${object}]==]")
-  endif()
+  foreach(output IN ITEMS "${object}" "${manifest}")
+    if(output)
+      string(APPEND code " [==[${output}]==]")
+    endif()
+  endforeach()
   string(APPEND code " COMMAND")
   string(APPEND code "${command}")
   # What the generator reads of cquote-embed's depfile, made by this module
@@ -887,8 +917,9 @@ function(cquote_add_resources name)
   set(source "${folder}/${name}_data.${extension}")
   _cquote_resources_object_target("${call}" "${name}" "${language}" "${folder}" object_options
     object)
+  _cquote_resources_manifest(manifest)
   _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" "${base}"
-    "${object_options}" options)
+    "${object_options}" "${manifest}" options)
   _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}" "${object}"
     "${per_config}")
   _cquote_resources_unit_options("${source}" "${language}")
@@ -898,7 +929,7 @@ function(cquote_add_resources name)
   set(depends "${arg_DEPENDS}")
   set(caller "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(property IN ITEMS site files depends caller program options folders header source
-                            object program_file probe depfile)
+                            object manifest program_file probe depfile)
     set_property(GLOBAL PROPERTY "_cquote_resources_${name}_${property}" "${${property}}")
   endforeach()
   if(arg_FILES)
@@ -920,7 +951,7 @@ endfunction()
 # checks (_cquote_resources_check_late).
 function(_cquote_resources_add_rule name)
   foreach(property IN ITEMS site files depends program options folders header source
-                            object program_file probe depfile)
+                            object manifest program_file probe depfile)
     get_property("${property}" GLOBAL PROPERTY "_cquote_resources_${name}_${property}")
   endforeach()
   set(call "cquote_add_resources(${name} ...)")
@@ -936,7 +967,7 @@ function(_cquote_resources_add_rule name)
     _cquote_resources_glob("${folders}" "${inputs_code}" built_code)
   endif()
   _cquote_resources_command("${program}" "${options}" "${inputs_code}" "${folders}" command)
-  _cquote_resources_rule("${name}" "${header}" "${source}" "${object}" "${command}"
+  _cquote_resources_rule("${name}" "${header}" "${source}" "${object}" "${manifest}" "${command}"
     "${program_file}" "${probe}" "${built_code}" "${depfile}")
 endfunction()
 

@@ -9,12 +9,13 @@
 namespace {
 
 // The options that take a value, each with what its value is called where it
-// is missing. The include-file job takes the first alone; the first three
+// is missing. The include-file job takes the first alone; the first four
 // name a file or a folder, and an empty name names none.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> value_options{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> value_options{{
     {"--depfile", "a file name"},
     {"--output-dir", "a folder name"},
     {"--base", "a folder name"},
+    {"--manifest", "a file name"},
     {"--namespace", "a name"},
     {"--prefix", "a prefix"},
     {"--language", "a language"},
@@ -27,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> value_op
     {"--max-file-size", "a size"},
 }};
 constexpr std::size_t include_file_options = 1;
-constexpr std::size_t name_options = 3;
+constexpr std::size_t name_options = 4;
 
 // The name of the option that `argument` gives: before its '=', if any.
 std::string_view option_name(const std::string& argument) {
@@ -62,6 +63,8 @@ void store(embed_options& options, std::string_view name, std::string value) {
         options.output_dir = std::move(value);
     } else if (name == "--base") {
         options.bases.push_back(std::move(value));
+    } else if (name == "--manifest") {
+        options.manifest = std::move(value);
     } else if (name == "--namespace") {
         options.name_space = std::move(value);
     } else if (name == "--prefix") {

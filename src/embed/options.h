@@ -44,6 +44,9 @@ struct embed_options {
     // of each file, as given (K, M and G suffixes), checked by the job.
     std::optional<std::string> max_size;
     std::optional<std::string> max_file_size;
+    // --manifest FILE: the JSON list of the library's resources, written by
+    // the same run (empty for none).
+    std::string manifest;
 };
 
 // Reads the arguments after the program's name. An option's value follows

@@ -22,6 +22,7 @@
 #include "block_encoder.h"
 #include "depfile.h"
 #include "failure.h"
+#include "manifest.h"
 #include "messages.h"
 #include "object_file.h"
 #include "options.h"
@@ -59,6 +60,14 @@ constexpr std::string_view pragmas_template =
 struct resource_file {
     fs::path file;
     std::string absolute;
+};
+
+// What reading the resources found, in their order: each one's size in
+// bytes and its digest. The outputs that hold the bytes (the object, or the
+// data unit) set it; the index and the manifest take it from there.
+struct resource_facts {
+    std::vector<std::uint64_t> sizes;
+    std::vector<sha256_digest> digests;
 };
 
 // The lines of a unit's template around its example of generated text.
@@ -413,8 +422,9 @@ std::optional<failure> add_resource(const fs::path& file, const fs::path& absolu
 }
 
 // What a walk never takes: the library's output folder and its outputs
-// (the header, the data unit, the depfile), by identity, so that a run
-// never reads what the last one wrote, whatever names lead to them.
+// (the header, the data unit, the object, the depfile, the manifest), by
+// identity, so that a run never reads what the last one wrote, whatever
+// names lead to them.
 struct own_outputs {
     file_identity folder;
     std::vector<file_identity> files;
@@ -566,16 +576,16 @@ std::string object_symbol_name(const std::string& ns, std::size_t index) {
 }
 
 // The object's resources as `resources` lists them, read as they are
-// written: `sizes` are the files' sizes found before, which the object lays
-// out (each at a multiple of `alignment`, followed by its NUL), and
-// each file must still have its size when it is read. `digests` are set to
-// the digests of the bytes read.
+// written: `facts.sizes` are set to the files' sizes found before, which the
+// object lays out (each at a multiple of `alignment`, followed by its NUL),
+// and each file must still have its size when it is read. `facts.digests`
+// are set to the digests of the bytes read.
 output_writer object_writer(object_format format, const resource_map& resources,
-                            const std::string& ns, std::uint64_t alignment,
-                            std::vector<std::uint64_t>& sizes,
-                            std::vector<sha256_digest>& digests) {
-    return [format, &resources, &ns, alignment, &sizes,
-            &digests](std::ostream& out) -> std::optional<failure> {
+                            const std::string& ns, std::uint64_t alignment, resource_facts& facts) {
+    return [format, &resources, &ns, alignment,
+            &facts](std::ostream& out) -> std::optional<failure> {
+        std::vector<std::uint64_t>& sizes = facts.sizes;
+        std::vector<sha256_digest>& digests = facts.digests;
         object_contents contents;
         contents.format = format;
         contents.alignment = alignment;
@@ -668,52 +678,52 @@ void write_digests(std::ostream& out, const std::vector<sha256_digest>& digests)
 // resources and their index in its place.
 // A C unit compiled as C++ stops at once, saying what to do, instead of
 // failing on each of its rows.
-// In object mode (`object_sizes` not null), the unit holds no bytes: it
-// declares the object's symbols (hidden on ELF by the visibility pragma
-// before them; C names in C++) and the index points at them, with the sizes
-// that writing the object found. Pointers, not offsets: they reach data at
+// In object mode (`objects`), the unit holds no bytes: it declares the
+// object's symbols (hidden on ELF by the visibility pragma before them; C
+// names in C++) and the index points at them, with the sizes that writing
+// the object found in `facts`. Pointers, not offsets: they reach data at
 // any address.
-// Each resource's digest, and its ETag, are in the index: `digests` holds
-// them in object mode, and the unit sets them otherwise, as each resource is
-// written, before the index that points at them.
+// Each resource's digest, and its ETag, are in the index: `facts` holds
+// them in object mode, and the unit sets them otherwise, with the sizes, as
+// each resource is written, before the index that points at them.
 // Each resource's data starts at a multiple of `alignment`: in C through the
 // template's CQUOTE_DATA_ALIGNED, which each compiler's preprocessor makes
 // what that compiler takes at file scope; in C++ through alignas. An
 // alignment of 1 asks for nothing.
 output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::size_t end, bool c,
-                               const std::string& ns, const resource_map& resources,
-                               const std::vector<std::uint64_t>* object_sizes,
-                               std::vector<sha256_digest>& digests, std::uint64_t alignment) {
-    return [&unit, begin, end, c, &ns, &resources, object_sizes, &digests,
+                               const std::string& ns, const resource_map& resources, bool objects,
+                               resource_facts& facts, std::uint64_t alignment) {
+    return [&unit, begin, end, c, &ns, &resources, objects, &facts,
             alignment](std::ostream& out) -> std::optional<failure> {
+        std::vector<sha256_digest>& digests = facts.digests;
         const std::string number = std::to_string(alignment);
         const std::string aligned = alignment == 1 ? std::string()
                                     : c            ? "CQUOTE_DATA_ALIGNED(" + number + ")\n"
                                                    : "alignas(" + number + ") ";
         out.write(unit.data(), static_cast<std::streamsize>(begin));
-        out << (c                         ? "#ifdef __cplusplus\n"
-                                            "#error \"This data unit is C: compile it as C, or write a C++ unit with "
-                                            "cquote-embed --language c++.\"\n"
-                                            "#else\n"
-                : object_sizes != nullptr ? "extern \"C\" {\n"
-                                          : "namespace {\n");
+        out << (c         ? "#ifdef __cplusplus\n"
+                            "#error \"This data unit is C: compile it as C, or write a C++ unit with "
+                            "cquote-embed --language c++.\"\n"
+                            "#else\n"
+                : objects ? "extern \"C\" {\n"
+                          : "namespace {\n");
         // Each resource's data and size, as the index writes them.
         std::vector<std::string> data;
         std::vector<std::string> sizes;
-        if (object_sizes != nullptr) {
-            for (std::size_t index = 0; index < object_sizes->size(); ++index) {
+        if (objects) {
+            for (std::size_t index = 0; index < facts.sizes.size(); ++index) {
                 data.push_back(object_symbol_name(ns, index));
-                sizes.push_back(std::to_string((*object_sizes)[index]));
+                sizes.push_back(std::to_string(facts.sizes[index]));
                 out << "extern const char " << data.back() << "[];\n";
             }
         }
-        std::vector<char> buffer(object_sizes != nullptr ? 0
-                                                         : std::max(row_bytes, cpp_chunk_bytes));
-        if (object_sizes == nullptr) {
+        std::vector<char> buffer(objects ? 0 : std::max(row_bytes, cpp_chunk_bytes));
+        if (!objects) {
             digests.clear();
+            facts.sizes.clear();
         }
-        for (auto resource = resources.begin();
-             object_sizes == nullptr && resource != resources.end(); ++resource) {
+        for (auto resource = resources.begin(); !objects && resource != resources.end();
+             ++resource) {
             std::size_t size = 0;
             const std::string name = "resource_" + std::to_string(data.size());
             sha256_state digest = sha256_start();
@@ -727,15 +737,16 @@ output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::
                 return failure{resource->second.file.u8string(), error_reason(ENOMEM)};
             }
             digests.push_back(sha256_finish(digest));
+            facts.sizes.push_back(size);
             data.push_back(c ? "(const char*)" + name : aligned.empty() ? name + ".data" : name);
             sizes.push_back(c                 ? std::to_string(size)
                             : aligned.empty() ? name + ".size"
                                               : "sizeof " + name + " - 1");
         }
         write_digests(out, digests);
-        out << (c                         ? "\nconst struct "
-                : object_sizes != nullptr ? "}\n\nconst "
-                                          : "\n}  // namespace\n\nconst ")
+        out << (c         ? "\nconst struct "
+                : objects ? "}\n\nconst "
+                          : "\n}  // namespace\n\nconst ")
             << ns << "_resource " << ns << "_resources[] = {\n";
         std::size_t index = 0;
         for (const auto& resource : resources) {
@@ -755,6 +766,33 @@ output_writer data_unit_writer(const std::string& unit, std::size_t begin, std::
         out << (c ? "#endif\n" : "");
         const std::size_t after = end + generated_end.size();
         out.write(unit.data() + after, static_cast<std::streamsize>(unit.size() - after));
+        return std::nullopt;
+    };
+}
+
+// The file that `resource` was read from, as the manifest names it: its path
+// relative to the first of `bases` that holds it, so that the manifest is
+// the same wherever the tree is, or else its name as given; with '/'
+// between folders on every platform.
+std::string manifest_source(const resource_file& resource, const std::vector<fs::path>& bases) {
+    const std::string relative = path_in_bases(fs::u8path(resource.absolute), bases);
+    return relative.empty() ? resource.file.generic_u8string() : relative;
+}
+
+// The manifest: each resource's path, its size and digest (from `facts`,
+// which the output that held the bytes set) and the file it came from, in
+// the index's order.
+output_writer manifest_writer(const resource_map& resources, const std::vector<fs::path>& bases,
+                              const resource_facts& facts) {
+    return [&resources, &bases, &facts](std::ostream& out) -> std::optional<failure> {
+        std::vector<manifest_entry> entries;
+        std::size_t index = 0;
+        for (const auto& resource : resources) {
+            entries.push_back({resource.first, facts.sizes[index], facts.digests[index],
+                               manifest_source(resource.second, bases)});
+            ++index;
+        }
+        write_manifest(out, entries);
         return std::nullopt;
     };
 }
@@ -803,8 +841,8 @@ std::optional<failure> check_object_target(const embed_options& options, object_
 
 // The names of the outputs, as given and by identity, checked: each can be
 // written, and no two are one file. `header_path` and `unit_path` are set,
-// and in object mode (a `format`) `object_path`: NAME_data.obj for COFF,
-// NAME_data.o for ELF.
+// and in object mode (a `format`) `object_path`: NAME_bytes.obj for COFF,
+// NAME_bytes.o for ELF.
 std::optional<failure> check_outputs(const embed_options& options, bool c, object_format format,
                                      std::string& header_path, std::string& unit_path,
                                      std::string& object_path, own_outputs& outputs) {
@@ -814,27 +852,31 @@ std::optional<failure> check_outputs(const embed_options& options, bool c, objec
     const bool coff = format == object_format::coff_x64 || format == object_format::coff_arm64;
     if (format != object_format::none) {
         object_path =
-            (folder / fs::u8path(options.name + (coff ? "_data.obj" : "_data.o"))).u8string();
+            (folder / fs::u8path(options.name + (coff ? "_bytes.obj" : "_bytes.o"))).u8string();
     }
     const file_identity folder_identity = identify_file(options.output_dir.c_str());
     if (folder_identity.kind != absent_file && folder_identity.kind != folder_file) {
         return failure{options.output_dir, error_reason(ENOTDIR)};
     }
-    const std::array<const std::string*, 4> paths = {&header_path, &unit_path, &object_path,
-                                                     &options.depfile};
-    for (const std::string* path : paths) {
-        if ((path == &options.depfile || path == &object_path) && path->empty()) {
-            continue;
+    const std::array<const std::string*, 5> paths = {&header_path, &unit_path, &object_path,
+                                                     &options.depfile, &options.manifest};
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        const std::string& path = *paths[at];
+        if (at >= 2 && path.empty()) {
+            continue;  // no object, depfile or manifest
         }
-        if (std::optional<failure> fault = output_name_fault(*path)) {
+        if (std::optional<failure> fault = output_name_fault(path)) {
             return fault;
         }
-        if (path == &options.depfile &&
-            (same_place(*path, header_path) || same_place(*path, unit_path) ||
-             (!object_path.empty() && same_place(*path, object_path)))) {
-            return failure{*path, "output file is the depfile"};
+        // The depfile and the manifest are neither an output before them
+        // nor each other.
+        for (std::size_t before = 0; at >= 3 && before < at; ++before) {
+            if (!paths[before]->empty() && same_place(path, *paths[before])) {
+                return failure{
+                    path, at == 3 ? "output file is the depfile" : "output file is the manifest"};
+            }
         }
-        outputs.files.push_back(identify_file(path->c_str()));
+        outputs.files.push_back(identify_file(path.c_str()));
     }
     outputs.folder = folder_identity;
     return std::nullopt;
@@ -935,9 +977,10 @@ int write_resources(const std::string& program, const embed_options& options) {
 
     // Every output is written whole into its temporary before any is renamed:
     // the depfile, then the header, left as it is when its text is the same
-    // (so that what includes it is not rebuilt when a resource changes), and
-    // the data unit last. The unit, the depfile's target, is renamed last: a
-    // run that fails leaves it as it was, older than what changed.
+    // (so that what includes it is not rebuilt when a resource changes), the
+    // object, the manifest, and the data unit last. The unit, the depfile's
+    // target, is renamed last: a run that fails leaves it as it was, older
+    // than what changed.
     std::vector<pending_output> pending;
     const std::string ns = library_namespace(options);
     if (!options.depfile.empty()) {
@@ -952,22 +995,29 @@ int write_resources(const std::string& program, const embed_options& options) {
     }
     // In object mode the object comes before the unit, which takes the
     // sizes that writing the object found.
-    std::vector<std::uint64_t> object_sizes;
-    std::vector<sha256_digest> digests;
-    if (!failed && format != object_format::none) {
+    resource_facts facts;
+    const bool objects = format != object_format::none;
+    if (!failed && objects) {
         pending.emplace_back();
-        failed = prepare_output(
-            object_path, object_writer(format, resources, ns, alignment, object_sizes, digests),
-            pending.back());
+        failed = prepare_output(object_path, object_writer(format, resources, ns, alignment, facts),
+                                pending.back());
     }
     if (!failed) {
         pending.emplace_back();
-        failed =
-            prepare_output(unit_path,
-                           data_unit_writer(unit, begin, end, c, ns, resources,
-                                            format != object_format::none ? &object_sizes : nullptr,
-                                            digests, alignment),
-                           pending.back());
+        failed = prepare_output(
+            unit_path,
+            data_unit_writer(unit, begin, end, c, ns, resources, objects, facts, alignment),
+            pending.back());
+    }
+    // The manifest takes the sizes and digests that writing the bytes found,
+    // and is renamed before the unit, which stays last; like the header, it
+    // is left as it is when its text is the same.
+    if (!failed && !options.manifest.empty()) {
+        pending.emplace_back();
+        pending.back().keep_unchanged = true;
+        failed = prepare_output(options.manifest, manifest_writer(resources, bases, facts),
+                                pending.back());
+        std::iter_swap(pending.end() - 2, pending.end() - 1);
     }
     if (failed) {
         discard_outputs(pending);

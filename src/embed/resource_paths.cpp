@@ -248,7 +248,7 @@ std::string namespace_fault(const std::string& ns) {
     return "";
 }
 
-std::string resource_path(const std::filesystem::path& file,
+std::string path_in_bases(const std::filesystem::path& file,
                           const std::vector<std::filesystem::path>& bases) {
     for (const std::filesystem::path& base : bases) {
         const std::filesystem::path relative =
@@ -257,7 +257,13 @@ std::string resource_path(const std::filesystem::path& file,
             return relative.generic_u8string();
         }
     }
-    return file.filename().u8string();
+    return {};
+}
+
+std::string resource_path(const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& bases) {
+    std::string path = path_in_bases(file, bases);
+    return path.empty() ? file.filename().u8string() : path;
 }
 
 std::vector<std::filesystem::path> bases_left_out(const std::filesystem::path& folder,

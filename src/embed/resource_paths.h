@@ -15,6 +15,12 @@
 std::string resource_path(const std::filesystem::path& file,
                           const std::vector<std::filesystem::path>& bases);
 
+// The path of `file` relative to the first of `bases` that holds it, with
+// '/' between folders on every platform, or "" when none holds it. `file`
+// and `bases` are absolute and lexically normal.
+std::string path_in_bases(const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& bases);
+
 // The folders among `bases` that a walk of `folder` leaves out: those given
 // before the first base that is `folder` or holds it. A build folder inside
 // the source folder, given first, is thus left out of a walk of the source

@@ -6,8 +6,9 @@
 # find_program finds and runs. That program prints this tree's version and
 # writes the bytes this build's cquote-embed writes, from the same templates;
 # a cross build to Windows (with MinGW-w64, when installed) runs one built
-# for the build machine. The sources meson.build lists are those the CMake
-# lists name.
+# for the build machine, and in object mode writes the COFF object that
+# Meson's names of the host (windows, x86_64) ask for, which the program
+# links. The sources meson.build lists are those the CMake lists name.
 #
 # Usage: meson_subproject.sh CQUOTE_EMBED SOURCE_DIR VERSION TEMPLATE_DIR
 # CQUOTE_EMBED is this build's, VERSION the one it prints, TEMPLATE_DIR the
@@ -111,6 +112,10 @@ EOF
         check "cross build: the subproject's cquote-embed runs here" \
             test "$("$cross/subprojects/cquote/cquote-embed" --version)" = "cquote-embed $version"
         check "cross build: the include file is the native build's" cmp -s "$include" "$cross/poem.txt.inc"
+        if step "cross build in object mode: meson configure" meson configure "$cross" -Dobjects=true &&
+            step "cross build in object mode" ninja -C "$cross"; then
+            check_windows_program "cross build in object mode" "$cross/show.exe" "$cross/assets_bytes.obj"
+        fi
     fi
 fi
 

@@ -63,7 +63,7 @@ for generator in "${generators[@]}"; do
     unit=$bin/cquote_resources/fixtures/fixtures_data.c
     check "$generator: the data unit holds the index alone" [ "$(wc -c <"$unit")" -lt 8192 ]
     check "$generator: the library holds the object" \
-        grep -qx fixtures_data.o < <(ar t "$bin/libfixtures.a")
+        grep -qx fixtures_bytes.o < <(ar t "$bin/libfixtures.a")
     # A resource changed: the object is written again, and linked.
     printf 'y' >"$src/in/one"
     if rebuild "$bin"; then
@@ -85,7 +85,7 @@ no_format() {
     fi
     check "$label: configuring says there is no object format" \
         grep -q "OBJECTS: no object format for .*: the data unit holds the bytes" "$bin.log"
-    check "$label: no object" [ ! -e "$bin/cquote_resources/fixtures/fixtures_data.o" ]
+    check "$label: no object" [ ! -e "$bin/cquote_resources/fixtures/fixtures_bytes.o" ]
     read_back "$bin"
 }
 no_format "32-bit" "set(CMAKE_SIZEOF_VOID_P 4)" 32_bit
@@ -103,9 +103,9 @@ if ! build "$src" "$bin" "${generators[-1]}" -DCMAKE_TOOLCHAIN_FILE="$source_dir
     fail "MinGW: the project does not build:"
     tail -n 15 "$bin.log"
 else
-    check "MinGW: the object is COFF, NAME_data.obj" \
+    check "MinGW: the object is COFF, NAME_bytes.obj" \
         grep -q 'file format pe-x86-64' < <(x86_64-w64-mingw32-objdump -f \
-            "$bin/cquote_resources/fixtures/fixtures_data.obj")
+            "$bin/cquote_resources/fixtures/fixtures_bytes.obj")
     wine=$(command -v wine64 || command -v wine || true)
     if [ -z "$wine" ]; then
         skip "Wine is not installed: the MinGW program is built, not run"

@@ -77,7 +77,7 @@ target_link_libraries(loaded_$plugin PRIVATE assets)"
             tr '\n' '|')" = "from plugin a|from plugin b|" ]
     if [ -n "$mode" ]; then
         check "$mode: the plugin's library has the object" \
-            [ -f "$top/plugin_a-build/cquote_resources/assets/assets_data.o" ]
+            [ -f "$top/plugin_a-build/cquote_resources/assets/assets_bytes.o" ]
         check "$mode: the plugin exports no data symbol" \
             eval "! nm -D --defined-only $top/plugin_a-build/*loaded_a.so | grep cquote_data"
     fi

@@ -234,8 +234,8 @@ check_set() {
         objects+=("$name/$(basename "$unit").o")
     done < <(units "$kind")
     case $kind in
-    o | q) for n in "${alignments[@]}"; do objects+=("a$n$kind/a$n${kind}_data.o"); done ;;
-    w) for n in "${alignments[@]}"; do objects+=("a${n}w/a${n}w_data.obj"); done ;;
+    o | q) for n in "${alignments[@]}"; do objects+=("a$n$kind/a$n${kind}_bytes.o"); done ;;
+    w) for n in "${alignments[@]}"; do objects+=("a${n}w/a${n}w_bytes.obj"); done ;;
     esac
     # shellcheck disable=SC2086
     if ! $cc $cflags "${strict[@]}" -I"$name" -I. -c main.c -o "$name/main.o" >"$log" 2>&1 ||
@@ -293,7 +293,7 @@ clang_cl_dll() {
             { fail "clang-cl: $unit does not compile: $(head -n 5 "$log")"; return; }
         objects+=("clangcl/$(basename "$unit").obj")
     done < <(units c; units p; units w)
-    for n in "${alignments[@]}"; do objects+=("a${n}w/a${n}w_data.obj"); done
+    for n in "${alignments[@]}"; do objects+=("a${n}w/a${n}w_bytes.obj"); done
     local include=/imsvc"$source_dir/tests/fixtures/resources_modes/msvc_include"
     if ! step "clang-cl: the checks compile" clangcl/clang-cl /nologo /W4 /WX /GS- /TC \
         "$include" /Iclangcl /I. /c dll.c /Foclangcl/dll.obj ||

@@ -3,7 +3,9 @@
 # library of 3,000 files in random folders (a fixed seed), with names that
 # sort on either side of '/' ("a-b", "a.b", "a0", bytes over 0x7F): C's
 # first_child, next_child and is_folder, and C++'s children() and
-# is_folder(), against a model that Python lists from the file system.
+# is_folder(), against a model that Python lists from the file system
+# (tests/lib/resources_listing_model.py; tests/lib/resources_listing.sh
+# holds the readers and the edges, which resources_listing_windows.sh shares).
 # Every folder is asked, also with '/' and "//" after it, every file as a
 # folder, prefixes of names and a leading '/'; the edges are also a table,
 # with two small libraries: one of nothing, and one where two bases give a
@@ -26,69 +28,13 @@
 # CQUOTE_KEEP_WORK=1 keeps the work folder.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/embed_resources_common.sh"
+# shellcheck source=tests/lib/resources_listing.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/resources_listing.sh"
 clang=${1:-clang-19}
 
-# The tree, and the model's queries and answers, in the format of
-# children.c: "[QUERY] 1|0", then "\tNAME[/]\tFIRST_PATH" for each name.
-python3 - "$work/in" "$work/queries" "$work/expected" <<'PYTHON' || exit 1
-import bisect, os, random, sys
-
-top, queries_file, expected_file = (os.fsencode(a) for a in sys.argv[1:])
-random.seed(7)
-parts = ["a", "a-b", "a.b", "a0", "ab", "b", "b.txt", "x y", "\u00e9", "a\u00e9", "z"]
-files, folders = set(), set()
-while len(files) < 3000:
-    names = [random.choice(parts) for _ in range(random.randint(0, 3))]
-    names.append(random.choice(parts) + random.choice(["", "", str(random.randint(0, 40))]))
-    path = "/".join(["tree"] + names)
-    above = ["/".join(["tree"] + names[:i]) for i in range(1, len(names))]
-    if path in files or path in folders or any(f in files for f in above):
-        continue
-    files.add(path)
-    folders.update(above)
-edge = ["b.txt", "b-c/1", "b/x", "b/y/z", "b0", "b\u00e9.txt", "\u00e9"]
-for path in list(files) + ["edge/" + name for name in edge]:
-    full = os.path.join(top, os.fsencode(path))
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as out:
-        out.write(os.fsencode(path))
-
-# The model, from the file system: each folder's entries, a folder's name
-# with its '/' (as the paths spell it), and the first file below each.
-children, paths = {}, []
-for folder, subfolders, names in os.walk(top):
-    rel = os.path.relpath(folder, top).replace(b"\\", b"/")
-    prefix = b"" if rel == b"." else rel + b"/"
-    children[prefix.rstrip(b"/")] = sorted([name + b"/" for name in subfolders] + names)
-    paths += [prefix + name for name in names]
-paths.sort()
-
-def first_below(prefix):
-    return paths[bisect.bisect_left(paths, prefix)]
-
-def answer(query):
-    name = query.rstrip(b"/")
-    if name not in children or not paths:
-        return b"[" + query + b"] 0\n"
-    prefix = name + b"/" if name else b""
-    lines = [b"[" + query + b"] 1\n"]
-    for child in children[name]:
-        first = first_below(prefix + child) if child.endswith(b"/") else prefix + child
-        lines.append(b"\t" + child + b"\t" + first + b"\n")
-    return b"".join(lines)
-
-queries = [b"", b"/"]
-for folder in sorted(children):
-    if folder:
-        queries += [folder, folder + b"/", folder + b"//", folder[:-1], b"/" + folder, folder + b"x"]
-for path in paths:
-    queries += [path, path + b"/"]
-with open(queries_file, "wb") as out:
-    out.write(b"".join(query + b"\n" for query in queries))
-with open(expected_file, "wb") as out:
-    out.write(b"".join(answer(query) for query in queries))
-PYTHON
-fixture_count=$(find in -type f | wc -l)
+# The tree, the model's queries and its answers
+# (tests/lib/resources_listing_model.py).
+listing_tree 3000
 
 if ! generate c c_unit || ! generate c++ cpp_unit; then
     fail "cquote-embed did not write the units: $(cat generate.err)"
@@ -102,36 +48,9 @@ if ! gcc -std=c99 "${strict[@]}" -c c_unit/fixtures_data.c -o c_data.o >compile.
     exit 1
 fi
 
-gcc_warnings=("${strict[@]}" -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Wundef -Wpadded)
-gcc_c=("${gcc_warnings[@]}" -Wstrict-prototypes -Wmissing-prototypes -Wold-style-definition)
-gcc_cxx=("${gcc_warnings[@]}" -Wold-style-cast -Wuseless-cast -Wzero-as-null-pointer-constant)
-clang_all=(-Weverything -Werror -Wno-unsafe-buffer-usage -Wno-c++98-compat -Wno-c++98-compat-pedantic)
 have_clang=1
 command -v "$clang" >/dev/null || { have_clang=0; some_skipped=1; skip "$clang is not installed: no clang rows"; }
 
-# reader LABEL COMPILE...: COMPILE builds ./reader without a warning, and
-# ./reader, asked the model's queries, gives the model's answers. Its name
-# is kept, as reader_N, for the table of edges.
-readers=()
-reader() {
-    local label=$1 built=reader_${#readers[@]}
-    shift
-    if ! "$@" -o "$built" >compile.log 2>&1; then
-        fail "$label: does not compile without a warning:"
-        head -n 15 compile.log
-        return
-    fi
-    readers+=("$built")
-    if ! "./$built" <queries >got 2>reader.err; then
-        fail "$label: the reader failed: $(cat reader.err)"
-    elif cmp -s got expected; then
-        pass
-        echo "ok: $label: $(wc -l <queries) queries over $fixture_count files, as the model"
-    else
-        fail "$label: the answers differ from the model's:"
-        diff --text expected got | head -n 20
-    fi
-}
 c_program=$source_dir/tests/fixtures/embed_resources/children.c
 cpp_program=$source_dir/tests/fixtures/embed_resources/children.cpp
 for std in gnu89 c99 c11; do
@@ -162,37 +81,8 @@ if [ "$have_clang" = 1 ]; then
     done
 fi
 
-# The edges, asked of every reader: edge QUERY FOLDER NAME...: QUERY is a
-# folder (1) or not (0), and its names are the NAMEs, in order.
-edge() {
-    local query=$1 want program got
-    shift
-    want=$(printf '[%s]' "$query"; printf ' %s' "$@")
-    for program in "${readers[@]}"; do
-        got=$(printf '%s\n' "$query" | "./$program" |
-            awk -F '\t' 'NR == 1 { printf "%s", $0 } NR > 1 { printf " %s", $2 }')
-        if [ "$got" != "$want" ]; then
-            fail "edge \"$query\": $program gives \"$got\", expected \"$want\""
-            return
-        fi
-    done
-    pass
-}
-e=$'\xc3\xa9'  # e acute in UTF-8: bytes over 0x7F sort after '/'
-edge 'edge'          1  b-c/ b.txt b/ b0 "b$e.txt" "$e"
-edge 'edge/'         1  b-c/ b.txt b/ b0 "b$e.txt" "$e"
-edge 'edge//'        1  b-c/ b.txt b/ b0 "b$e.txt" "$e"
-edge 'edge/b'        1  x y/
-edge 'edge/b/y/'     1  z
-edge ''              1  edge/ tree/
-edge '/'             1  edge/ tree/
-edge 'edge/b.txt'    0
-edge 'edge/b.txt/'   0
-edge 'edge/b/y/z'    0
-edge 'edge/b-'       0
-edge 'edg'           0
-edge '/edge'         0
-edge 'edge/nothing'  0
+# The edges (tests/lib/resources_listing.sh), asked of every reader.
+edge_table edge/ tree/
 
 # small_library NAME QUERIES EXPECTED PATH...: the library of the PATHs
 # (files under $work/NAME, each relative to the first of its folders there

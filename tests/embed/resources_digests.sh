@@ -62,7 +62,7 @@ build() {
     "$embed" --resources fixtures --language "$language" "$@" --base "$work/in" \
         --output-dir "$out" -- "$work/in" 2>"$log" || { echo "cquote-embed: $(cat "$log")"; return 1; }
     local objects=()
-    [ -f "$out/fixtures_data.o" ] && objects=("$out/fixtures_data.o")
+    [ -f "$out/fixtures_bytes.o" ] && objects=("$out/fixtures_bytes.o")
     if [ "$language" = c ]; then
         gcc -std=c99 "${strict[@]}" -I"$out" dump.c "$out/fixtures_data.c" "${objects[@]}" \
             -o "$out/dump" 2>"$log"

@@ -11,7 +11,7 @@
 #     16, .note.GNU-stack, the symbols hidden; the unit's object declares them
 #     hidden too; the symbols' addresses in the program are multiples of 16.
 #     A shared library of the index and the object exports none of them.
-#   - COFF, x64: NAME_data.obj, read by llvm-readobj (read-only data aligned
+#   - COFF, x64: NAME_bytes.obj, read by llvm-readobj (read-only data aligned
 #     at 16, no time stamp); MinGW's gcc and ld link dump.c, run under Wine;
 #     clang 19 as MSVC's compiler (clang-cl, /W4 /WX) and lld-link make a DLL
 #     with no entry point and no C runtime, which a MinGW program loads under
@@ -28,34 +28,10 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/embed_resources_common.sh"
 # shellcheck source=tests/lib/dump_listing.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/dump_listing.sh"
+# shellcheck source=tests/lib/objects_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/objects_common.sh"
 
-mkdir -p in/folder
-: >in/empty
-printf 'x' >in/one
-head -c 16379 /dev/urandom >in/row.bin
-head -c $((64 << 20)) /dev/urandom >in/folder/random.bin
-seq 1 20000 >in/folder/lines.txt
-
-# generate OUT OPTION...: the library "fixtures" of in/ in OUT, in object mode.
-generate_objects() {
-    local out=$1
-    shift
-    "$embed" --resources fixtures --objects --base in --output-dir "$out" "$@" in >"$log" 2>&1
-}
-
-# read_back FOLDER: FOLDER/listing names every resource of in/, each of
-# which FOLDER/POSITION holds.
-read_back() { listed_bytes "$1/listing" "$1" in 5; }
-
-# run_dump FOLDER COMMAND...: COMMAND (a dump program) writes into FOLDER.
-run_dump() {
-    local folder=$1
-    shift
-    "$@" dump "$folder" >"$folder/listing" 2>"$log" || {
-        fail "$folder: the program fails: $(head -n 5 "$log")"
-        return 1
-    }
-}
+object_inputs $((64 << 20))
 
 # --- ELF, x86-64 ---------------------------------------------------------------
 step "ELF: cquote-embed writes the library" generate_objects elf --target-system Linux \
@@ -63,19 +39,19 @@ step "ELF: cquote-embed writes the library" generate_objects elf --target-system
 step "ELF, C++: cquote-embed writes the library" generate_objects elf_cpp --language c++ \
     --target-system Linux --target-processor x86_64 --pointer-size 8
 check "ELF: the host's format by default, the same bytes at every run" \
-    eval 'generate_objects elf_again && cmp elf/fixtures_data.o elf_again/fixtures_data.o'
+    eval 'generate_objects elf_again && cmp elf/fixtures_bytes.o elf_again/fixtures_bytes.o'
 check "ELF: the C unit holds no bytes" [ "$(wc -c <elf/fixtures_data.c)" -lt 8192 ]
 
 # The object: its data section, read-only and large, aligned at 16; the
 # note; the symbols, hidden.
-data_section=$(readelf -SW elf/fixtures_data.o | sed -n 's/^ *\[ *[0-9]*\] \(\.l\?rodata\.cquote .*\)/\1/p')
+data_section=$(readelf -SW elf/fixtures_bytes.o | sed -n 's/^ *\[ *[0-9]*\] \(\.l\?rodata\.cquote .*\)/\1/p')
 read -ra fields <<<"$data_section"
 check "ELF: one .lrodata.cquote section (${fields[*]})" [ "${fields[0]:-}" = .lrodata.cquote ]
 check "ELF: flags Al, aligned at 16 (${fields[*]:6})" [ "${fields[6]:-}/${fields[9]:-}" = Al/16 ]
-check "ELF: .note.GNU-stack" grep -q '\.note\.GNU-stack' < <(readelf -SW elf/fixtures_data.o)
-symbols=$(readelf -sW elf/fixtures_data.o | grep -c ' OBJECT  GLOBAL HIDDEN .* cquote_data_fixtures_[0-4]$')
+check "ELF: .note.GNU-stack" grep -q '\.note\.GNU-stack' < <(readelf -SW elf/fixtures_bytes.o)
+symbols=$(readelf -sW elf/fixtures_bytes.o | grep -c ' OBJECT  GLOBAL HIDDEN .* cquote_data_fixtures_[0-4]$')
 check "ELF: five symbols, global and hidden ($symbols)" [ "$symbols" = 5 ]
-check "ELF: nothing else global" [ "$(readelf -sW elf/fixtures_data.o | grep -c ' GLOBAL ')" = 5 ]
+check "ELF: nothing else global" [ "$(readelf -sW elf/fixtures_bytes.o | grep -c ' GLOBAL ')" = 5 ]
 
 # elf_program FOLDER COMMAND...: COMMAND (which compiles dump.c and the
 # library) links FOLDER/dump, which must read every resource back.
@@ -93,13 +69,13 @@ if step "ELF: the C unit compiles with gcc at -Wall -Wextra -Wpedantic -Werror" 
     gcc -std=c11 "${strict[@]}" -c elf/fixtures_data.c -o elf/unit.o; then
     hidden=$(readelf -sW elf/unit.o | grep -cE ' NOTYPE +GLOBAL HIDDEN +UND cquote_data_fixtures_')
     check "ELF: the unit declares the five symbols hidden ($hidden)" [ "$hidden" = 5 ]
-    elf_program elf/gcc gcc "$programs/dump.c" elf/unit.o elf/fixtures_data.o
+    elf_program elf/gcc gcc "$programs/dump.c" elf/unit.o elf/fixtures_bytes.o
 fi
 elf_program elf_cpp/gxx g++ -std=c++17 "${strict[@]}" -x c++ "$programs/dump.c" \
-    elf_cpp/fixtures_data.cpp -x none elf_cpp/fixtures_data.o
+    elf_cpp/fixtures_data.cpp -x none elf_cpp/fixtures_bytes.o
 if command -v clang-19 >/dev/null && command -v "$(clang-19 -print-prog-name=ld.lld)" >/dev/null; then
     elf_program elf/clang_lld clang-19 -fuse-ld=lld -std=c11 "${strict[@]}" -Wno-unused-command-line-argument \
-        "$programs/dump.c" elf/fixtures_data.c elf/fixtures_data.o
+        "$programs/dump.c" elf/fixtures_data.c elf/fixtures_bytes.o
 else
     skip "clang-19 or its ld.lld is not installed: no link with lld"
     some_skipped=1
@@ -109,7 +85,7 @@ fi
 # exports nothing of either (tests/embed/resources_private_to_plugins.sh
 # builds plugins that use theirs).
 if step "ELF: the shared library links" gcc -std=c11 "${strict[@]}" -fPIC -shared \
-    elf/fixtures_data.c elf/fixtures_data.o -o elf/libfixtures.so; then
+    elf/fixtures_data.c elf/fixtures_bytes.o -o elf/libfixtures.so; then
     exported=$(nm -D --defined-only elf/libfixtures.so | grep -E 'cquote|fixtures')
     check "ELF: the shared library exports nothing of the library: $exported" [ -z "$exported" ]
 fi
@@ -135,10 +111,10 @@ fails_naming "--objects with the include-file job" "unknown option '--objects'" 
 # --- COFF, x64 -------------------------------------------------------------------
 step "COFF: cquote-embed writes the library" generate_objects coff --target-system Windows \
     --target-processor AMD64 --pointer-size 8
-check "COFF: the object is NAME_data.obj" [ -f coff/fixtures_data.obj ] && [ ! -e coff/fixtures_data.o ]
+check "COFF: the object is NAME_bytes.obj" [ -f coff/fixtures_bytes.obj ] && [ ! -e coff/fixtures_bytes.o ]
 readobj=$(command -v llvm-readobj-19 || command -v llvm-readobj || true)
 if [ -n "$readobj" ]; then
-    "$readobj" --file-headers --sections coff/fixtures_data.obj >coff/readobj.txt 2>&1
+    "$readobj" --file-headers --sections coff/fixtures_bytes.obj >coff/readobj.txt 2>&1
     check "COFF: x64, no time stamp" eval 'grep -q "Machine: IMAGE_FILE_MACHINE_AMD64" coff/readobj.txt &&
         grep -q "TimeDateStamp: 1970-01-01 00:00:00 (0x0)" coff/readobj.txt'
     characteristics=$(sed -n '/Name: \.rdata/,/}/p' coff/readobj.txt | grep -o 'IMAGE_SCN_[A-Z0-9_]*' | sort | tr '\n' ' ')
@@ -161,7 +137,7 @@ else
     step "Wine: the prefix is made" wineboot -i
     mkdir -p coff/mingw
     if step "COFF: MinGW's gcc and ld link" "$mingw" -std=c11 "${strict[@]}" -Icoff \
-        "$programs/dump.c" coff/fixtures_data.c coff/fixtures_data.obj -o coff/mingw/dump.exe; then
+        "$programs/dump.c" coff/fixtures_data.c coff/fixtures_bytes.obj -o coff/mingw/dump.exe; then
         run_dump coff/mingw "$wine" coff/mingw/dump.exe && read_back coff/mingw
     fi
 fi
@@ -232,7 +208,7 @@ elif [ -n "$wine" ] && command -v "$mingw" >/dev/null; then
         coff/fixtures_data.c dll.c no_runtime_strings.c /Focoff/lld_link/ &&
         step "COFF: lld-link links the DLL" lld-link /nologo /dll /noentry /nodefaultlib \
             /out:coff/lld_link/fixtures.dll coff/lld_link/fixtures_data.obj coff/lld_link/dll.obj \
-            coff/lld_link/no_runtime_strings.obj coff/fixtures_data.obj &&
+            coff/lld_link/no_runtime_strings.obj coff/fixtures_bytes.obj &&
         step "COFF: the loader links" "$mingw" -std=c11 "${strict[@]}" loader.c -o coff/lld_link/loader.exe; then
         (cd coff/lld_link && "$wine" loader.exe dump . >listing 2>"$log") ||
             fail "COFF: the loader fails: $(head -n 5 "$log")"

@@ -59,7 +59,7 @@ EOF
 if step "cquote-embed writes the library" "$embed" --resources huge --objects --base in \
     --output-dir out in &&
     step "the program links with gcc and GNU ld" gcc -std=c11 -Wall -Wextra -Wpedantic -Werror \
-        -Iout check.c out/huge_data.c out/huge_data.o -o check; then
+        -Iout check.c out/huge_data.c out/huge_bytes.o -o check; then
     check "the first, middle and last bytes, and the small resource, read back" ./check
 fi
 rm -rf in out check

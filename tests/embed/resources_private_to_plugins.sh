@@ -23,7 +23,7 @@ shared_libraries() {
         # The resource library as a static archive of position-independent
         # code (and in object mode the object), linked into the plugin, a
         # shared library.
-        [ $# = 0 ] || objects=("plugin_$who/assets_data.o")
+        [ $# = 0 ] || objects=("plugin_$who/assets_bytes.o")
         if ! {
             gcc -std=c11 "${strict[@]}" -fPIC -c "plugin_$who/assets_data.c" -o "plugin_$who/data.o" &&
                 ar rcs "plugin_$who/libassets.a" "plugin_$who/data.o" "${objects[@]}" &&

@@ -39,7 +39,8 @@ std::string described(const embed_options& options) {
            " prefix=" + value_or_dash(options.prefix) + " language=" + options.language +
            " bases=" + joined(options.bases) + " excludes=" + joined(options.excludes) +
            " depfile=" + options.depfile + " output-dir=" + options.output_dir +
-           " operands=" + joined(options.operands);
+           " operands=" + joined(options.operands) +
+           (options.manifest.empty() ? "" : " manifest=" + options.manifest);
 }
 
 struct Case {
@@ -120,6 +121,13 @@ TEST(ParseOptions, ReadsBothJobsAndNamesTheFirstMistake) {
         {{"--resources=-x", "--prefix=", "--namespace", "", "--language=", "--output-dir=o", "p"},
          "resources name=-x namespace='' prefix='' language= bases=() excludes=() depfile= "
          "output-dir=o operands=(p)"},
+        {{"--resources", "lib", "--manifest", "m.json", "--output-dir", "o", "p"},
+         library + "excludes=() depfile= output-dir=o operands=(p) manifest=m.json"},
+        {{"--resources", "lib", "--manifest=-", "--output-dir", "o", "p"},
+         library + "excludes=() depfile= output-dir=o operands=(p) manifest=-"},
+        {{"--resources", "lib", "--manifest=", "--output-dir", "o", "p"},
+         "mistake: option '--manifest' needs a file name"},
+        {{"--manifest", "m.json", "in", "out"}, "mistake: unknown option '--manifest'"},
         {{"--resources"}, "mistake: option '--resources' needs a library name"},
         {{"--resources", "--output-dir", "o", "p"},
          "mistake: option '--resources' needs a library name"},
