@@ -2,7 +2,8 @@
 // blocks (a 1 bit, zeros, and the message's length in bits as a 64-bit
 // big-endian number, 5.1.1), and each block is folded into the eight-word
 // hash by 64 rounds over a schedule of 64 words expanded from the block's
-// sixteen (6.2.2). The streaming functions keep a block's worth of bytes
+// sixteen (6.2.2), here kept as a ring of sixteen words, each made just
+// before the rounds that use it. The streaming functions keep a block's worth of bytes
 // until it is complete and hand whole blocks to the compression function
 // that sha256_start chose; the SHA-NI one is in sha256_sha_ni.cpp.
 
@@ -37,11 +38,13 @@ constexpr std::uint32_t small_sigma_0(std::uint32_t x) {
 constexpr std::uint32_t small_sigma_1(std::uint32_t x) {
     return rotate_right(x, 17) ^ rotate_right(x, 19) ^ (x >> 10U);
 }
+// Choice and majority in forms of fewer operations, equal bit by bit to
+// 4.1.2's (x & y) ^ (~x & z) and (x & y) ^ (x & z) ^ (y & z).
 constexpr std::uint32_t choice(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    return (x & y) ^ (~x & z);
+    return z ^ (x & (y ^ z));
 }
 constexpr std::uint32_t majority(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    return (x & y) ^ (x & z) ^ (y & z);
+    return (x & y) | (z & (x | y));
 }
 
 std::uint32_t load_big_endian(const unsigned char* bytes) {
@@ -78,13 +81,12 @@ void sha256_blocks_portable(std::array<std::uint32_t, 8>& hash, const unsigned c
                             std::size_t count) {
     const std::array<std::uint32_t, 64>& k = sha256_round_constants;
     for (std::size_t block = 0; block < count; ++block, blocks += block_size) {
-        // The message schedule (step 1).
-        std::array<std::uint32_t, 64> w{};
+        // The message schedule (step 1), sixteen words at a time: W[t] for
+        // t >= 16 takes the place of W[t - 16], the oldest word it reads,
+        // just before the rounds that use it.
+        std::array<std::uint32_t, 16> w{};
         for (std::size_t t = 0; t < 16; ++t) {
             w[t] = load_big_endian(blocks + 4 * t);
-        }
-        for (std::size_t t = 16; t < 64; ++t) {
-            w[t] = small_sigma_1(w[t - 2]) + w[t - 7] + small_sigma_0(w[t - 15]) + w[t - 16];
         }
         std::uint32_t a = hash[0];
         std::uint32_t b = hash[1];
@@ -95,14 +97,21 @@ void sha256_blocks_portable(std::array<std::uint32_t, 8>& hash, const unsigned c
         std::uint32_t g = hash[6];
         std::uint32_t h = hash[7];
         for (std::size_t t = 0; t < 64; t += 8) {
-            round(a, b, c, d, e, f, g, h, k[t] + w[t]);
-            round(h, a, b, c, d, e, f, g, k[t + 1] + w[t + 1]);
-            round(g, h, a, b, c, d, e, f, k[t + 2] + w[t + 2]);
-            round(f, g, h, a, b, c, d, e, k[t + 3] + w[t + 3]);
-            round(e, f, g, h, a, b, c, d, k[t + 4] + w[t + 4]);
-            round(d, e, f, g, h, a, b, c, k[t + 5] + w[t + 5]);
-            round(c, d, e, f, g, h, a, b, k[t + 6] + w[t + 6]);
-            round(b, c, d, e, f, g, h, a, k[t + 7] + w[t + 7]);
+            if (t >= 16) {
+                for (std::size_t i = t % 16; i < t % 16 + 8; ++i) {
+                    w[i] += small_sigma_1(w[(i + 14) % 16]) + w[(i + 9) % 16] +
+                            small_sigma_0(w[(i + 1) % 16]);
+                }
+            }
+            const std::uint32_t* const words = w.data() + t % 16;
+            round(a, b, c, d, e, f, g, h, k[t] + words[0]);
+            round(h, a, b, c, d, e, f, g, k[t + 1] + words[1]);
+            round(g, h, a, b, c, d, e, f, k[t + 2] + words[2]);
+            round(f, g, h, a, b, c, d, e, k[t + 3] + words[3]);
+            round(e, f, g, h, a, b, c, d, k[t + 4] + words[4]);
+            round(d, e, f, g, h, a, b, c, k[t + 5] + words[5]);
+            round(c, d, e, f, g, h, a, b, k[t + 6] + words[6]);
+            round(b, c, d, e, f, g, h, a, k[t + 7] + words[7]);
         }
         hash[0] += a;
         hash[1] += b;
