@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cquote-embed's output for fixed inputs (CR LF, a lone CR, 0x1A and NUL in
-# octal, a line over the limit) against bytes written out here, and an existing
-# output replaced: run natively and, for a Windows build, under LAUNCHER
+# octal, a line over the limit, a resource library's manifest) against bytes
+# written out here, and an existing output replaced: run natively and, for a Windows build, under LAUNCHER
 # (Wine), so that both builds give the same bytes. With CQUOTE_WINDRES set,
 # the program's version resource and manifest are read back with it.
 #
@@ -29,6 +29,22 @@ fixed_checks() {
     check "input and output one file, refused" test "$status" = 1 -a -n "$(grep 'input file is output file' err)"
     run text.txt 'é folder/ü.inc'
     check "a name that is not ASCII" cmp 'é folder/ü.inc' want.inc
+    # A resource library's manifest: the same bytes from both builds, with
+    # '/' between folders and the names in UTF-8 on every system.
+    mkdir -p in/sub in/é
+    printf 'a\n' >in/sub/a.txt
+    printf 'x\r\ny\032' >in/é/ü.bin
+    : >in/empty
+    run --resources lib --base in --prefix p --output-dir lib --manifest lib/lib.json in
+    local empty=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855
+    local a=87428fc522803d31065e7bce3cf03fe475096631e5e07bbd7a0fde60c4cf25c7
+    local bin=bac49866a3dab4365543513f569dc40d3b2ca70b4485b0da4ea6f4f82585ddad
+    printf '%s\n' '{' '  "resources": [' \
+        '    {"path": "p/empty", "size": 0, "sha256": "'$empty'", "source": "empty"},' \
+        '    {"path": "p/sub/a.txt", "size": 2, "sha256": "'$a'", "source": "sub/a.txt"},' \
+        '    {"path": "p/é/ü.bin", "size": 5, "sha256": "'$bin'", "source": "é/ü.bin"}' \
+        '  ]' '}' >want.json
+    check "a resource library's manifest" cmp lib/lib.json want.json
     # The Windows program's version resource and manifest, read back by
     # windres where the build gives it.
     if [ -n "${CQUOTE_WINDRES:-}" ]; then
