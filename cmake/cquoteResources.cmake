@@ -100,7 +100,8 @@
 # from (relative to its base), atomically: an output of the library's rule,
 # relative to the current binary folder. Where each configuration has a
 # folder of its own (a multi-config generator with cquote-embed built in
-# the tree), give it one too: a path with $<CONFIG> in it.
+# the tree), give it one too: a path with $<CONFIG> in it (configuring
+# stops without one).
 #
 # install(TARGETS <name> EXPORT ...) installs the header with the library,
 # into CMAKE_INSTALL_INCLUDEDIR (include), which the exported target has on
@@ -654,11 +655,18 @@ function(_cquote_resources_outputs name program out_folder out_depfile out_per_c
 endfunction()
 
 # Sets out_manifest to the manifest's path, arg_MANIFEST made absolute
-# (relative to the current binary folder), or to "" without it.
-function(_cquote_resources_manifest out_manifest)
+# (relative to the current binary folder), or to "" without it. Where each
+# configuration writes a library of its own (per_config), one path for all
+# would be the output of one rule in each: it must name the configuration.
+function(_cquote_resources_manifest call per_config out_manifest)
   set(manifest "")
   if(DEFINED arg_MANIFEST)
     set(manifest "${arg_MANIFEST}")
+    if(per_config AND NOT manifest MATCHES "\\$<CONFIG>")
+      message(FATAL_ERROR "${call}: MANIFEST ${manifest}: each configuration writes a library "
+        "of its own here (cquote-embed is built in this tree, with a multi-configuration "
+        "generator), so each needs a manifest of its own: put $<CONFIG> in its path")
+    endif()
     if(NOT manifest MATCHES "^\\$<")
       cmake_path(ABSOLUTE_PATH manifest BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
     endif()
@@ -917,7 +925,7 @@ function(cquote_add_resources name)
   set(source "${folder}/${name}_data.${extension}")
   _cquote_resources_object_target("${call}" "${name}" "${language}" "${folder}" object_options
     object)
-  _cquote_resources_manifest(manifest)
+  _cquote_resources_manifest("${call}" "${per_config}" manifest)
   _cquote_resources_options("${name}" "${ns}" "${language}" "${folder}" "${depfile}" "${base}"
     "${object_options}" "${manifest}" options)
   _cquote_resources_library("${call}" "${name}" "${folder}" "${header}" "${source}" "${object}"
