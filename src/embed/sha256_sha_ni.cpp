@@ -29,11 +29,11 @@
 #if defined(__x86_64__) || defined(_M_X64) || defined(_M_AMD64)
 
 #include <immintrin.h>
+
+#include "processor_features.h"
 #if defined(__GNUC__) || defined(__clang__)
-#include <cpuid.h>
 #define CQUOTE_TARGET_SHA __attribute__((target("sha,ssse3")))
 #else
-#include <intrin.h>
 #define CQUOTE_TARGET_SHA
 #endif
 
@@ -107,28 +107,7 @@ CQUOTE_TARGET_SHA void compress(std::array<std::uint32_t, 8>& hash, const unsign
 bool has_sha_ni() {
     // CPUID leaf 7 gives the SHA extensions (EBX bit 29), leaf 1 SSSE3
     // (ECX bit 9).
-#if defined(__GNUC__) || defined(__clang__)
-    unsigned a = 0;
-    unsigned b = 0;
-    unsigned c = 0;
-    unsigned d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & (1U << 9U)) == 0) {
-        return false;
-    }
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1U << 29U)) != 0;
-#else
-    std::array<int, 4> registers{};
-    __cpuid(registers.data(), 0);
-    if (registers[0] < 7) {
-        return false;
-    }
-    __cpuid(registers.data(), 1);
-    if ((registers[2] & (1 << 9)) == 0) {
-        return false;
-    }
-    __cpuidex(registers.data(), 7, 0);
-    return (registers[1] & (1 << 29)) != 0;
-#endif
+    return (cpuid_registers(1)[2] & (1U << 9U)) != 0 && (cpuid_registers(7)[1] & (1U << 29U)) != 0;
 }
 
 void sha256_blocks_sha_ni(std::array<std::uint32_t, 8>& hash, const unsigned char* blocks,

@@ -6,10 +6,13 @@
 #include "block_encoder.h"
 
 #include <array>
+#include <cstdint>
 
 #include "block_encoder_kernel.h"
 
 #if CQUOTE_HAVE_AVX2
+
+#include "processor_features.h"
 
 bool has_avx2_encoder() {
 #if defined(__GNUC__) || defined(__clang__)
@@ -20,18 +23,11 @@ bool has_avx2_encoder() {
     // POPCNT (ECX bit 23) and whether the operating system saves the vector
     // registers (OSXSAVE, ECX bit 27), and XCR0 whether it saves their upper
     // halves (bits 1 and 2).
-    std::array<int, 4> registers{};
-    __cpuid(registers.data(), 0);
-    if (registers[0] < 7) {
-        return false;
-    }
-    __cpuid(registers.data(), 1);
-    if ((registers[2] & (1 << 23)) == 0 || (registers[2] & (1 << 27)) == 0 ||
-        (_xgetbv(0) & 6U) != 6U) {
-        return false;
-    }
-    __cpuidex(registers.data(), 7, 0);
-    return (registers[1] & (1 << 5)) != 0 && (registers[1] & (1 << 3)) != 0;
+    const std::array<std::uint32_t, 4> leaf_1 = cpuid_registers(1);
+    const std::array<std::uint32_t, 4> leaf_7 = cpuid_registers(7);
+    return (leaf_1[2] & (1U << 23U)) != 0 && (leaf_1[2] & (1U << 27U)) != 0 &&
+           (_xgetbv(0) & 6U) == 6U && (leaf_7[1] & (1U << 5U)) != 0 &&
+           (leaf_7[1] & (1U << 3U)) != 0;
 #endif
 }
 
