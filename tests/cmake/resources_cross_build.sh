@@ -31,7 +31,6 @@ if [ -n "$mingw" ]; then
         export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
         own_wine_prefix=$WINEPREFIX
         wineserver -p >/dev/null 2>&1
-        trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
     fi
     run_row resources-cross resources_cross
 else

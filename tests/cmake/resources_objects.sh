@@ -110,10 +110,7 @@ else
     if [ -z "$wine" ]; then
         skip "Wine is not installed: the MinGW program is built, not run"
     else
-        export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-        wineserver -p >/dev/null 2>&1
-        trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
-        step "Wine: the prefix is made" wineboot -i
+        step "Wine: the prefix is made" make_wine_prefix
         exe=.exe
         read_back "$bin" "$wine"
     fi

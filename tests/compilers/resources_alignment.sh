@@ -314,9 +314,7 @@ clang_cl_dll() {
 # windows: MinGW's programs of the C units, the C++ units and the COFF
 # objects, and the DLL of clang-cl, run under Wine in a prefix of its own.
 windows() {
-    export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-    wineserver -p >/dev/null 2>&1
-    step "Wine: the prefix is made" wineboot -i || return
+    step "Wine: the prefix is made" make_wine_prefix || return
     check_set mingw_c99 "$mingw" -std=c99 "$mingw" -std=c99 c "$wine"
     check_set mingw_cxx14 "$mingw" -std=c99 "${mingw/gcc/g++}" -std=c++14 p "$wine"
     check_set mingw_objects "$mingw" -std=c11 "$mingw" -std=c11 w "$wine"
@@ -346,7 +344,6 @@ if ! command -v "$mingw" >/dev/null || [ -z "$wine" ]; then
     skip "MinGW-w64 or Wine is not installed: nothing is run under Wine"
     some_skipped=1
 else
-    trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
     run_row windows windows
 fi
 wait_rows

@@ -49,8 +49,6 @@ for tool in "$mingw" "$mingw_cxx"; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: nothing is built for Windows"; exit 77; }
 done
 wine=$(command -v wine64 || command -v wine) || { echo "Wine is not installed: nothing is run"; exit 77; }
-export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
 launcher=("$wine")
 reader_suffix=.exe
 
@@ -80,9 +78,7 @@ for language in c c++; do
         { fail "cquote-embed did not write the empty library: $(cat generate.err)"; finish; exit 1; }
 done
 
-# One wineserver for every run, until the script ends.
-wineserver -p >/dev/null 2>&1
-step "Wine: the prefix is made" wineboot -i || { finish; exit 1; }
+step "Wine: the prefix is made" make_wine_prefix || { finish; exit 1; }
 
 # index_answers LABEL PROGRAM: PROGRAM (resources_index.c) gives sha256sum's
 # digests, the files' bytes (their digests, once written, those of the

@@ -131,10 +131,7 @@ if ! command -v "$mingw" >/dev/null || [ -z "$wine" ]; then
     skip "MinGW-w64 or Wine is not installed: nothing is run under Wine"
     some_skipped=1
 else
-    export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-    wineserver -p >/dev/null 2>&1
-    trap 'wineserver -k >/dev/null 2>&1; end_work_folder' EXIT
-    step "Wine: the prefix is made" wineboot -i
+    step "Wine: the prefix is made" make_wine_prefix
     mkdir -p coff/mingw
     if step "COFF: MinGW's gcc and ld link" "$mingw" -std=c11 "${strict[@]}" -Icoff \
         "$programs/dump.c" coff/fixtures_data.c coff/fixtures_bytes.obj -o coff/mingw/dump.exe; then

@@ -55,7 +55,30 @@ make_work_folder() {
     trap end_work_folder EXIT
 }
 end_work_folder() {
+    stop_wine_server
     if [ -n "${CQUOTE_KEEP_WORK:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+
+# make_wine_prefix: a 64-bit Wine prefix of the script's own, $work/wine,
+# made now (wineboot's status), with one wineserver for all of the script's
+# runs, which start faster so; end_work_folder stops it.
+make_wine_prefix() {
+    export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
+    wineserver -p >/dev/null 2>&1
+    wineboot -i
+}
+
+# stop_wine_server: stops the wineserver of the work folder's Wine prefix,
+# $work/wine, if there is one, and waits for it to end, before the folder
+# is removed. Wine finds a prefix's server by the prefix folder's inode,
+# which the system gives again once the folder is gone: a server still
+# running then would take the programs of another test's new prefix, and
+# drop them when it ends ("recvmsg: Connection reset by peer").
+stop_wine_server() {
+    [ -d "$work/wine" ] && command -v wineserver >/dev/null || return 0
+    WINEPREFIX=$work/wine wineserver -k >/dev/null 2>&1
+    WINEPREFIX=$work/wine wineserver -w >/dev/null 2>&1
+    return 0
 }
 
 # run_row NAME FUNCTION ARGUMENT...: runs FUNCTION ARGUMENT... in the
